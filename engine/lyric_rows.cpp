@@ -1,0 +1,120 @@
+#include "lyric_rows.h"
+
+#include "sylt.h"
+
+#include <cstring>
+
+namespace karvel {
+
+namespace {
+
+bool IsControlOrSpace(char c)
+{
+    return static_cast<unsigned char>(c) >= 1 && static_cast<unsigned char>(c) <= 0x20;
+}
+
+bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view TrimEnd(std::string_view s)
+{
+    while (!s.empty() && IsWhiteSpace(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+std::string_view Trim(std::string_view s)
+{
+    s = TrimEnd(s);
+    while (!s.empty() && IsWhiteSpace(s.front())) {
+        s.remove_prefix(1);
+    }
+    return s;
+}
+
+// True when tag is one whole time tag: it parses, and its first closing
+// character is its last one (so nothing of a time cell slips into the text).
+bool IsWholeTimeTag(const std::string& tag)
+{
+    return sylt_ParseStamp(tag.c_str(), nullptr) &&
+           std::strchr(tag.c_str(), tag[0] == '[' ? ']' : '>') == &tag.back();
+}
+
+} // namespace
+
+std::vector<LyricRow> RowsFromTableLrc(std::string_view lrc)
+{
+    std::vector<LyricRow> rows;
+    size_t i = 0;
+    while (true) {
+        while (i < lrc.size() && IsControlOrSpace(lrc[i])) {
+            ++i;
+        }
+        if (i >= lrc.size() || lrc[i] == '\0') {
+            break;
+        }
+        LyricRow row;
+        if (lrc[i] == '[') {
+            const size_t close = lrc.find(']', i + 1);
+            if (close == std::string_view::npos) {
+                ++i; // a lone "[" is dropped
+            } else {
+                row.time = lrc.substr(i + 1, close - i - 1);
+                i = close + 1;
+            }
+        }
+        size_t end = lrc.find('\n', i);
+        if (end == std::string_view::npos) {
+            end = lrc.size();
+        }
+        row.text = lrc.substr(i, end - i);
+        rows.push_back(std::move(row));
+        i = end;
+    }
+    return rows;
+}
+
+EntryLrc EntryLrcFromRows(const std::vector<LyricRow>& rows)
+{
+    EntryLrc result;
+    for (const LyricRow& row : rows) {
+        const std::string_view time = Trim(row.time);
+        std::string_view text = TrimEnd(row.text);
+        if (time.empty() && text.empty()) {
+            continue;
+        }
+        const bool continuation = text.empty() || text[0] == ' ' || text[0] == '-' ||
+                                  text[0] == '_';
+        std::string tag;
+        tag += continuation ? '<' : '[';
+        tag += time;
+        tag += continuation ? '>' : ']';
+
+        if (time.empty()) {
+            ++result.emptyStamps;
+        } else if (!IsWholeTimeTag(tag)) {
+            return EntryLrc{false, std::string(), result.emptyStamps, tag};
+        }
+        result.lrc += tag;
+        if (!continuation) {
+            result.lrc += '\n';
+            if (text[0] == '#') {
+                text.remove_prefix(1);
+            }
+        } else {
+            if (!text.empty() && text[0] == '_') {
+                text.remove_prefix(1);
+            }
+            if (text.size() >= 2 && text[0] == ' ' && text[1] == ' ') {
+                text.remove_prefix(1);
+            }
+        }
+        result.lrc += text;
+    }
+    return result;
+}
+
+} // namespace karvel

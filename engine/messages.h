@@ -1,0 +1,36 @@
+// Texts the user reads, shared by the editor window and the command-line
+// tool so that both say the same thing in the same words.
+#pragma once
+
+#include <string>
+
+namespace karvel::msg {
+
+inline constexpr char kNoTag[] = "This track has no ID3 tag";
+inline constexpr char kNoSylt[] = "This track has no SYLT frame in its ID3 tag";
+inline constexpr char kInvalidSylt[] =
+    "This track has an invalid SYLT frame,\nor there is insufficient memory for conversion";
+inline constexpr char kFailureOpening[] = "Failure opening the file";
+inline constexpr char kInsufficientMemory[] = "Insufficient memory.";
+inline constexpr char kConversionFailed[] = "Error converting the data to a SYLT frame";
+inline constexpr char kEmptyStamps[] = "There are empty time-stamps in the table.\n"
+                                       "Although the SYLT frame was saved, it is non-conforming.";
+
+inline std::string InvalidStamp(const std::string& tag)
+{
+    return "The time-stamp " + tag +
+           " is invalid.\nPlease use the format mm:ss.dd where \"mm\" is the number of minutes, "
+           "\"ss\" the number of seconds and \"dd\" the hundreths of a second.";
+}
+
+inline std::string FailedToOpen(const std::string& path)
+{
+    return "Failed to open file \"" + path + "\".";
+}
+
+inline std::string FailedToCreateTemporary(const std::string& path)
+{
+    return "Failed to create temporary file \"" + path + "\".";
+}
+
+} // namespace karvel::msg

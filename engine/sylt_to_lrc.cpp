@@ -1,0 +1,179 @@
+// SYLT frame body to LrcText, in the table layout or the file layout.
+#include "live_assert.h"
+#include "sylt.h"
+#include "text_encoding.h"
+#include "textbuffer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+using namespace karvel;
+
+namespace {
+
+constexpr int64_t kNoTime = -1;
+
+struct RawEntry {
+    std::string_view text; // undecoded bytes, without terminator
+    int64_t ms;            // kNoTime, or 0 .. 0xFFFFFFFF
+};
+
+int64_t ReadStamp(const uint8_t* bytes, bool syncsafe)
+{
+    // 7F FF FF FF is no time; written syncsafe the same value reads 7F 7F 7F 7F.
+    const bool noTime = syncsafe ? (bytes[0] & bytes[1] & bytes[2] & bytes[3] & 0x7F) == 0x7F
+                                 : sylt_DecodeInt32(bytes, false) == kSyltNoTime;
+    if (noTime) {
+        return kNoTime;
+    }
+    return static_cast<uint32_t>(sylt_DecodeInt32(bytes, syncsafe));
+}
+
+// Splits the body into entries. False when the body is invalid: too short,
+// no descriptor terminator, or an entry whose terminator or time stamp does
+// not lie wholly inside the body.
+bool SplitEntries(const uint8_t* body, size_t size, bool syncsafe, std::vector<RawEntry>* entries)
+{
+    if (size <= 6) {
+        return false;
+    }
+    const uint8_t encoding = body[0];
+    const size_t terminator = text::TerminatorLength(encoding);
+    const size_t descriptorEnd = 6 + text::FindTerminator(body + 6, size - 6, encoding);
+    if (descriptorEnd >= size) {
+        return false;
+    }
+    for (size_t start = descriptorEnd + terminator; start < size;) {
+        const size_t end = start + text::FindTerminator(body + start, size - start, encoding);
+        const size_t stamp = end + terminator;
+        if (end >= size || stamp + 4 > size) {
+            return false;
+        }
+        entries->push_back({std::string_view(reinterpret_cast<const char*>(body) + start,
+                                             end - start),
+                            ReadStamp(body + stamp, syncsafe)});
+        start = stamp + 4;
+    }
+    return true;
+}
+
+// Decodes every text to UTF-8. Under encoding 0 the frame is taken as UTF-8
+// when all its texts are valid UTF-8 (frames written that way by older
+// versions), else as ISO-8859-1.
+std::vector<std::string> DecodeTexts(const std::vector<RawEntry>& entries, uint8_t encoding)
+{
+    const bool utf16 = text::TerminatorLength(encoding) == 2;
+    bool allUtf8 = true;
+    if (!utf16) {
+        for (const RawEntry& e : entries) {
+            allUtf8 = allUtf8 && text::IsValidUtf8(e.text);
+        }
+    }
+    std::vector<std::string> texts;
+    texts.reserve(entries.size());
+    for (const RawEntry& e : entries) {
+        if (utf16) {
+            texts.push_back(text::DecodeId3String(e.text, encoding));
+        } else {
+            texts.push_back(allUtf8 ? std::string(e.text) : text::Latin1ToUtf8(e.text));
+        }
+    }
+    return texts;
+}
+
+// "[mm:ss.dd]", "<mm:ss.dd>", or the empty tag, of a time rounded to hundredths.
+void AppendTag(std::string& out, int64_t ms, bool lineTag)
+{
+    out += lineTag ? '[' : '<';
+    if (ms != kNoTime) {
+        const int64_t h = (ms + 5) / 10;
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%02lld:%02d.%02d", static_cast<long long>(h / 6000),
+                      static_cast<int>((h / 100) % 60), static_cast<int>(h % 100));
+        out += stamp;
+    }
+    out += lineTag ? ']' : '>';
+}
+
+// One entry in LrcText, after the layout rules; updates atLineStart.
+void AppendEntry(std::string& out, const std::string& stored, int64_t ms, int mode,
+                 bool& atLineStart)
+{
+    size_t skip = 0;
+    while (skip < stored.size() && (stored[skip] == '\n' || stored[skip] == '\r')) {
+        out += stored[skip++];
+        atLineStart = true;
+    }
+    const char* text = stored.c_str() + skip;
+    const auto first = static_cast<uint8_t>(text[0]);
+
+    if (mode == kLrcTableLayout) {
+        if (!atLineStart) {
+            out += '\n';
+            AppendTag(out, ms, true);
+            if (first > 0x20 && first != '-') {
+                out += '_';
+            }
+        } else {
+            AppendTag(out, ms, true);
+            if (first == ' ' || first == '-' || first == '_') {
+                out += '#';
+            }
+        }
+    } else {
+        AppendTag(out, ms, atLineStart);
+    }
+    out += text;
+    atLineStart = !stored.empty() && stored.back() == '\n';
+}
+
+// Copies the text buffer into a newly allocated text; null when out of memory.
+char* CopyOfBuffer()
+{
+    const char* text = txtbuf_Get();
+    const size_t length = text != nullptr ? std::strlen(text) : 0;
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy != nullptr) {
+        std::memcpy(copy, text != nullptr ? text : "", length);
+        copy[length] = '\0';
+    }
+    return copy;
+}
+
+} // namespace
+
+int sylt_ToLrc(ID3TAG* id3, int mode)
+{
+    KARVEL_LIVE_ASSERT(id3 != nullptr, "id3!=NULL");
+    KARVEL_LIVE_ASSERT(id3->sylt != nullptr, "id3->sylt!=NULL");
+
+    const size_t size = id3->syltsize > 0 ? static_cast<size_t>(id3->syltsize) : 0;
+    const bool syncsafe = (id3->flags & kTagFlagSyncsafe) != 0;
+    bool ok = true;
+    try {
+        std::vector<RawEntry> entries;
+        if (!SplitEntries(id3->sylt, size, syncsafe, &entries)) {
+            txtbuf_Free();
+            return 0; // invalid body: lrc unchanged
+        }
+        const std::vector<std::string> texts = DecodeTexts(entries, id3->sylt[0]);
+
+        bool atLineStart = true;
+        std::string piece;
+        for (size_t i = 0; i < entries.size() && ok; ++i) {
+            piece.clear();
+            AppendEntry(piece, texts[i], entries[i].ms, mode, atLineStart);
+            ok = txtbuf_Append(piece.c_str()) == 1;
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+
+    std::free(id3->lrc);
+    id3->lrc = ok ? CopyOfBuffer() : nullptr;
+    txtbuf_Free();
+    return id3->lrc != nullptr ? 1 : 0;
+}
