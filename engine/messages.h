@@ -33,4 +33,16 @@ inline std::string FailedToCreateTemporary(const std::string& path)
     return "Failed to create temporary file \"" + path + "\".";
 }
 
+inline constexpr char kInvalidLrc[] = "Invalid LRC file, or insufficient memory";
+
+inline std::string ErrorOpeningLrc(const std::string& path)
+{
+    return "Error opening LRC file \"" + path + "\".";
+}
+
+inline std::string ErrorCreatingOutput(const std::string& path)
+{
+    return "Error creating output file \"" + path + "\".";
+}
+
 } // namespace karvel::msg

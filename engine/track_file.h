@@ -26,6 +26,7 @@ struct TrackLyrics {
     uint8_t version = 0;
     uint8_t flags = 0;
     std::optional<std::string> title, artist, album; // frames met before the SYLT frame
+    int entries = 0; // SYLT entries, when Loaded
 };
 
 // Opens the track and converts its SYLT frame to LrcText in the given layout

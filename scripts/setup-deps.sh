@@ -8,6 +8,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   # tests: GoogleTest, and the real tag readers we check our output against
   libgtest-dev libgmock-dev python3 python3-mutagen libtag1-dev
+  # the editor window: wxWidgets with its media control, and MP3 playback
+  libwxgtk3.2-dev libwxgtk-media3.2-dev gstreamer1.0-plugins-good
+  # GUI tests under a virtual display, screenshots and the user guide
+  xvfb xauth xdotool imagemagick groff
 )
 
 missing=()

@@ -1,0 +1,170 @@
+#include "commands.h"
+
+#include "lrc_exchange.h"
+#include "messages.h"
+#include "path_names.h"
+#include "sylt.h"
+#include "track_file.h"
+
+#include <cstdio>
+
+namespace karvel::cli {
+
+namespace {
+
+// Saves rows into a track and reports what happened; true on success.
+bool StoreRows(const std::string& track, const std::string& target,
+               const std::vector<LyricRow>& rows, const char* done)
+{
+    const SaveResult saved = SaveRows(track, target, rows);
+    if (!saved.Saved()) {
+        Report(track, SaveMessage(saved));
+        return false;
+    }
+    if (saved.emptyStamps > 0) {
+        Report(target, std::string("warning: ") + msg::kEmptyStamps);
+    }
+    Report(target, done);
+    return true;
+}
+
+bool ImportOne(const std::string& track, const std::string& lrc, const std::string& target)
+{
+    const LrcImport imported = ImportLrcFile(lrc);
+    if (imported.status != ImportStatus::Imported) {
+        Report(track, ImportMessage(imported.status, lrc));
+        return false;
+    }
+    return StoreRows(track, target, imported.rows, ("lyrics imported from " + lrc).c_str());
+}
+
+int Status(bool allOk)
+{
+    return allOk ? kExitOk : kExitTrackFailed;
+}
+
+} // namespace
+
+int RunShow(const Arguments& args)
+{
+    if (args.operands.size() != 1) {
+        return UsageError("show", "expects exactly one track");
+    }
+    const std::string& track = args.operands[0];
+    const TrackLyrics lyrics = ReadTrackLyrics(track, kLrcTableLayout);
+    if (lyrics.status != LoadStatus::Loaded) {
+        Report(track, LoadMessage(lyrics.status));
+        return kExitTrackFailed;
+    }
+    for (const LyricRow& row : RowsFromTableLrc(lyrics.lrc)) {
+        std::printf("%s\t%s\n", row.time.c_str(), row.text.c_str());
+    }
+    return std::fflush(stdout) == 0 ? kExitOk : kExitTrackFailed;
+}
+
+int RunExport(const Arguments& args)
+{
+    if (args.operands.empty()) {
+        return UsageError("export", "expects at least one track");
+    }
+    if (args.operands.size() == 1) {
+        const std::string& track = args.operands[0];
+        const ExportResult result = args.output.empty() ? ExportLrc(track, stdout)
+                                                        : ExportLrcFile(track, args.output);
+        if (!result.Exported()) {
+            Report(track, ExportMessage(result));
+        }
+        return Status(result.Exported());
+    }
+    if (!args.output.empty()) {
+        return UsageError("export", "-o takes one track; several tracks are exported beside them");
+    }
+    bool allOk = true;
+    for (const std::string& track : args.operands) {
+        const std::string lrc = LrcPathFor(track);
+        const ExportResult result = ExportLrcFile(track, lrc);
+        Report(track, result.Exported() ? "exported to " + lrc : ExportMessage(result));
+        allOk = allOk && result.Exported();
+    }
+    return Status(allOk);
+}
+
+int RunImport(const Arguments& args)
+{
+    if (args.beside) {
+        if (args.operands.empty() || !args.output.empty()) {
+            return UsageError("import", "--beside takes one or more tracks and no -o");
+        }
+        bool allOk = true;
+        for (const std::string& track : args.operands) {
+            allOk = ImportOne(track, LrcPathFor(track), track) && allOk;
+        }
+        return Status(allOk);
+    }
+    if (args.operands.size() != 2) {
+        return UsageError("import", "expects a track and an LRC file");
+    }
+    const std::string& track = args.operands[0];
+    const std::string target = args.output.empty() ? track : args.output;
+    return Status(ImportOne(track, args.operands[1], target));
+}
+
+int RunStrip(const Arguments& args)
+{
+    if (args.operands.empty()) {
+        return UsageError("strip", "expects at least one track");
+    }
+    bool allOk = true;
+    for (const std::string& track : args.operands) {
+        const TrackLyrics lyrics = ReadTrackLyrics(track, kLrcTableLayout);
+        if (lyrics.status == LoadStatus::OpenFailed) {
+            Report(track, LoadMessage(lyrics.status));
+            allOk = false;
+        } else if (lyrics.status == LoadStatus::NoTag || lyrics.status == LoadStatus::NoSylt) {
+            Report(track, "no SYLT frame; left unchanged");
+        } else {
+            allOk = StoreRows(track, track, {}, "SYLT frames removed") && allOk;
+        }
+    }
+    return Status(allOk);
+}
+
+const Command* Commands(size_t* count)
+{
+    static const Command kCommands[] = {
+        {"show", "show TRACK.mp3                      the lyrics table of a track",
+         "Usage: karvel-sylt show TRACK.mp3\n"
+         "Prints the lyrics table the editor shows for the track: one row per line,\n"
+         "the time, a tab, and the text with its markers.\n",
+         RunShow},
+        {"export", "export TRACK.mp3... [-o OUT.lrc]    SYLT frame to LRC",
+         "Usage: karvel-sylt export TRACK.mp3 [-o OUT.lrc]\n"
+         "       karvel-sylt export TRACK.mp3 TRACK.mp3...\n"
+         "Writes the SYLT frame stored in each track as an LRC file. One track goes to\n"
+         "standard output, or to OUT.lrc with -o; several tracks each go to the .lrc\n"
+         "file of the same name beside them.\n",
+         RunExport},
+        {"import", "import TRACK.mp3 LYRICS.lrc [-o OUT.mp3] | --beside TRACK.mp3...",
+         "Usage: karvel-sylt import TRACK.mp3 LYRICS.lrc [-o OUT.mp3]\n"
+         "       karvel-sylt import --beside TRACK.mp3...\n"
+         "Stores the lyrics of an LRC file as the track's SYLT frame, as the editor's\n"
+         "Import then Save do. The track is rewritten in place through a temporary\n"
+         "file, or written to OUT.mp3 with -o. With --beside each track takes the .lrc\n"
+         "file of the same name beside it.\n",
+         RunImport},
+        {"strip", "strip TRACK.mp3...                  remove the SYLT frames",
+         "Usage: karvel-sylt strip TRACK.mp3...\n"
+         "Removes the SYLT frames of each track, as saving an empty table does.\n"
+         "Tracks without a SYLT frame are left untouched.\n",
+         RunStrip},
+        {"info", "info TRACK.mp3... [--json]          tag version, texts and entry count",
+         "Usage: karvel-sylt info TRACK.mp3... [--json]\n"
+         "Prints the tag version, flags, title, artist, album and the number of SYLT\n"
+         "entries of each track; --json prints the same as a JSON array.\n",
+         RunInfo},
+    };
+    *count = sizeof kCommands / sizeof kCommands[0];
+    return kCommands;
+}
+
+} // namespace karvel::cli

@@ -1,0 +1,25 @@
+// The commands of karvel-sylt. Each takes its parsed arguments and returns
+// the exit status.
+#pragma once
+
+#include "cli_output.h"
+
+namespace karvel::cli {
+
+struct Command {
+    const char* name;
+    const char* synopsis; // one line, for the tool's --help
+    const char* help;     // the command's --help
+    int (*run)(const Arguments& args);
+};
+
+int RunShow(const Arguments& args);
+int RunExport(const Arguments& args);
+int RunImport(const Arguments& args);
+int RunStrip(const Arguments& args);
+int RunInfo(const Arguments& args);
+
+// Every command, in the order --help lists them.
+const Command* Commands(size_t* count);
+
+} // namespace karvel::cli
