@@ -22,7 +22,9 @@ bool IsWhite(char c)
 
 // The whole file as UTF-8 with LF line ends. A UTF-8 byte-order mark is
 // dropped, a UTF-16 file with a byte-order mark is converted, and text that
-// is not valid UTF-8 is read as ISO-8859-1.
+// is not valid UTF-8 is read as ISO-8859-1. Zero bytes are dropped: LrcText
+// ends at its first one, which would cut a line short and glue the next
+// lyric line onto it.
 std::string ReadAllAsUtf8(FILE* fp)
 {
     std::string raw;
@@ -42,7 +44,8 @@ std::string ReadAllAsUtf8(FILE* fp)
     std::string lines;
     lines.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+        const bool crBeforeLf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (text[i] != '\0' && !crBeforeLf) {
             lines += text[i];
         }
     }

@@ -65,6 +65,16 @@ bool CopyFrame(FILE* src, FILE* out, const id3::FrameLayout& layout,
     return WriteAll(out, raw, header.length) && CopyBytes(src, out, header.bodySize);
 }
 
+// True when the extended header, if the tag has one, lies wholly inside the
+// tag. One that claims more than the tag holds, or is cut short, covers every
+// frame for every reader, so a frame written after it would be lost too.
+bool ExtendedHeaderFits(FILE* src, const ID3TAG& tag)
+{
+    ID3TAG unbounded = tag;
+    unbounded.size = INT32_MAX;
+    return id3::ExtendedHeaderLength(src, unbounded) <= tag.size;
+}
+
 } // namespace
 
 int sylt_CopyTag(FILE* out, ID3TAG* id3)
@@ -81,19 +91,26 @@ int sylt_CopyTag(FILE* out, ID3TAG* id3)
     }
 
     uint8_t header[id3::kTagHeaderLength];
-    if (fseeko(src, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, src) != sizeof header ||
-        !WriteAll(out, header, sizeof header)) {
+    if (fseeko(src, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, src) != sizeof header) {
         return 0;
     }
-
-    const int64_t extended = id3::ExtendedHeaderLength(src, *id3);
-    if (fseeko(src, id3::kTagHeaderLength, SEEK_SET) != 0 || !CopyBytes(src, out, extended)) {
+    int64_t extended = id3::ExtendedHeaderLength(src, *id3);
+    int64_t position = id3::kTagHeaderLength + extended;
+    if (!ExtendedHeaderFits(src, *id3)) {
+        // A damaged extended header is dropped together with the frames it
+        // hides: no reader finds any frame there.
+        header[5] &= ~kTagFlagExtHeader;
+        id3->flags = header[5];
+        extended = 0;
+        position = id3::kTagHeaderLength + static_cast<int64_t>(id3->size);
+    }
+    if (!WriteAll(out, header, sizeof header) ||
+        fseeko(src, id3::kTagHeaderLength, SEEK_SET) != 0 || !CopyBytes(src, out, extended)) {
         return 0;
     }
     int64_t newSize = extended;
 
     const int64_t fileSize = id3::FileSize(src);
-    int64_t position = id3::kTagHeaderLength + extended;
     const id3::FrameLayout layout = id3::DecideFrameLayout(src, *id3, position);
     id3::FrameHeader frame;
     while (id3::ReadFrameHeader(src, layout, position, &frame) && !frame.IsPadding()) {

@@ -1,0 +1,86 @@
+#include "karvel_app.h"
+
+#include "ini_profile.h"
+#include "karvel_frame_code.h"
+#include "settings_rules.h"
+
+#include <wx/filefn.h>
+#include <wx/stdpaths.h>
+#include <wx/tipdlg.h>
+
+using namespace karvel;
+
+namespace {
+
+constexpr char kSettingsFile[] = "karveleditor.ini";
+constexpr char kTipsFile[] = "karveleditor.tips";
+
+wxSize ToWxSize(app::StoredSize size)
+{
+    return wxSize(static_cast<int>(size.width), static_cast<int>(size.height));
+}
+
+} // namespace
+
+KarvelEditorApp::KarvelEditorApp() = default;
+KarvelEditorApp::~KarvelEditorApp() = default;
+
+bool KarvelEditorApp::OnInit()
+{
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    const wxString exePath = paths.GetExecutablePath();
+    m_exeDir = exePath.BeforeLast('/');
+    m_docDir = wxString::FromUTF8(app::ChooseDocDir(
+        m_exeDir.utf8_string(), [](const std::string& dir) { return wxDirExists(wxString::FromUTF8(dir)); }));
+
+    // Settings follow the XDG layout: $XDG_CONFIG_HOME, or ~/.config, then
+    // the application name.
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    m_userDataDir = paths.GetUserConfigDir() + "/" +
+                    wxString::FromUTF8(app::ApplicationName(exePath.utf8_string()));
+    if (!wxDirExists(m_userDataDir)) {
+        wxMkdir(m_userDataDir); // one level; without it the settings are simply not kept
+    }
+    m_settings = std::make_unique<IniProfile>(m_userDataDir + "/" + kSettingsFile);
+
+    wxSize frameSize;
+    LoadSettings(&frameSize);
+    if (frameSize == wxSize(-1, -1)) {
+        frameSize = wxSize(500, 400);
+    }
+    auto* frame = new KarvelFrameCode("Karvel Editor", frameSize);
+    frame->Show(true);
+    if (m_tipIndex >= 0) {
+        ShowStartupTip(frame);
+    }
+    return true;
+}
+
+void KarvelEditorApp::ShowStartupTip(wxWindow* parent)
+{
+    parent->Update();
+    std::unique_ptr<wxTipProvider> tips(
+        wxCreateFileTipProvider(m_docDir + "/" + kTipsFile, static_cast<size_t>(m_tipIndex)));
+    const bool keepShowing = wxShowTip(parent, tips.get(), true);
+    m_tipIndex = keepShowing ? static_cast<long>(tips->GetCurrentTip()) : -1;
+}
+
+void KarvelEditorApp::LoadSettings(wxSize* frameSize)
+{
+    m_tipIndex = m_settings->GetLong("Settings", "tip");
+    m_syncTimer = m_settings->GetLong("Settings", "synctimer") != 0;
+    m_previewSize = ToWxSize(app::ParseStoredSize(
+        m_settings->GetString("Position", "preview", "").utf8_string(), {320, 240}));
+    *frameSize = ToWxSize(app::ParseStoredSize(
+        m_settings->GetString("Position", "frame", "").utf8_string(), {-1, -1}));
+}
+
+void KarvelEditorApp::SaveSettings(const wxSize& frameSize)
+{
+    m_settings->PutLong("Settings", "tip", m_tipIndex);
+    m_settings->PutLong("Settings", "synctimer", m_syncTimer ? 1 : 0);
+    m_settings->PutString("Position", "frame",
+                          app::FormatStoredSize(frameSize.GetWidth(), frameSize.GetHeight()));
+    m_settings->PutString("Position", "preview",
+                          app::FormatStoredSize(m_previewSize.GetWidth(), m_previewSize.GetHeight()));
+}

@@ -1,0 +1,49 @@
+#include "profile.h"
+#include "profile_assert.h"
+#include "profile_lines.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace profile_detail;
+
+namespace {
+
+// Runs the key lookup over the file from its top. False when the file cannot
+// be opened or the section or key is missing.
+bool LookUp(const char* section, const char* key, char* dest, size_t maxlen, const char* fileName)
+{
+    FILE* fp = std::fopen(fileName, "r");
+    if (fp == nullptr) {
+        return false;
+    }
+    const bool found = FindKey(fp, section != nullptr ? section : "", key != nullptr ? key : "",
+                               dest, maxlen);
+    std::fclose(fp);
+    return found;
+}
+
+} // namespace
+
+int profile_GetString(const char* section, const char* key, const char* defValue, char* dest,
+                      size_t maxlen, const char* fileName)
+{
+    PROFILE_LIVE_ASSERT(fileName != nullptr, "Filename!=NULL");
+    PROFILE_LIVE_ASSERT(maxlen > 0, "maxlen>0");
+    PROFILE_LIVE_ASSERT(dest != nullptr, "Buffer!=NULL");
+    if (LookUp(section, key, dest, maxlen, fileName)) {
+        return 1;
+    }
+    CopyCut(dest, defValue != nullptr ? defValue : "", maxlen);
+    return 0;
+}
+
+long profile_GetLong(const char* section, const char* key, const char* fileName)
+{
+    PROFILE_LIVE_ASSERT(fileName != nullptr, "Filename!=NULL");
+    char text[64];
+    if (!LookUp(section, key, text, sizeof text, fileName) || text[0] == '\0') {
+        return 0;
+    }
+    return std::strtol(text, nullptr, 10);
+}

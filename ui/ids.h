@@ -1,0 +1,33 @@
+// Window and command identifiers of the main window. The program's own are
+// below 4999; the standard commands use the toolkit's stock numbers.
+#pragma once
+
+#include <wx/defs.h>
+
+namespace karvel::ids {
+
+enum : int {
+    kImportLrc = 1000,
+    kExportLrc = 1001,
+    kClearTable = 1002,
+    kVerify = 1003,
+    kPlayButton = 1004,
+    kPauseButton = 1005,
+    kSlider = 1006,
+    kMediaCtrl = 1100,
+    kTimer = 1101,
+    kOpen = wxID_OPEN,       // 5000
+    kCloseTrack = wxID_CLOSE, // 5001
+    kSave = wxID_SAVE,       // 5003
+    kSaveAs = wxID_SAVEAS,   // 5004
+    kExit = wxID_EXIT,       // 5006
+    kUserGuide = wxID_HELP,  // 5009
+    kAbout = wxID_ABOUT,     // 5014
+    kTips = 5019,
+};
+
+static_assert(kOpen == 5000 && kCloseTrack == 5001 && kSave == 5003 && kSaveAs == 5004 &&
+                  kExit == 5006 && kUserGuide == 5009 && kAbout == 5014,
+              "stock identifiers of the toolkit");
+
+} // namespace karvel::ids

@@ -1,0 +1,240 @@
+#include "karvel_frame.h"
+
+#include "ids.h"
+#include "pictures.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statline.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+using namespace karvel;
+
+namespace {
+
+struct MenuEntry {
+    int id;
+    const char* label; // with the accelerator after a tab, if any
+    const char* help;
+};
+
+const MenuEntry kFileMenu[] = {
+    {ids::kOpen, "&Open\tCtrl+O", "Open an MP3 track to edit its SYLT frame"},
+    {ids::kSave, "&Save\tCtrl+S", "Save the MP3 track (save the new SYLT frame)"},
+    {ids::kSaveAs, "Save &as...\tCtrl+Shift+S", ""},
+    {ids::kCloseTrack, "C&lose", "Close the MP3 track"},
+    {wxID_SEPARATOR, nullptr, nullptr},
+    {ids::kImportLrc, "&Import SYLT from LRC", "Read an LRC file and list it in the table."},
+    {ids::kExportLrc, "&Export SYLT to LRC...",
+     "Export the SYLT data (as it currently exists in the track) to an LRC file"},
+    {wxID_SEPARATOR, nullptr, nullptr},
+    {ids::kExit, "Exit\tAlt+F4", "Quit the program"},
+};
+
+const MenuEntry kEditMenu[] = {
+    {ids::kClearTable, "Clear complete table", "Erase the complete table"},
+    {ids::kVerify, "&Verify SYLT table", "Check that the SYLT data is correct"},
+};
+
+const MenuEntry kHelpMenu[] = {
+    {ids::kUserGuide, "&User Guide\tF1", "Open the manual"},
+    {ids::kTips, "&Tips...", "Show the \"tip of the day\" dialog"},
+    {ids::kAbout, "&About", "Display version information, web-site link and copyright."},
+};
+
+template <size_t N>
+wxMenu* BuildMenu(const MenuEntry (&entries)[N])
+{
+    auto* menu = new wxMenu();
+    for (const MenuEntry& e : entries) {
+        if (e.id == wxID_SEPARATOR) {
+            menu->AppendSeparator();
+        } else {
+            menu->Append(new wxMenuItem(menu, e.id, wxString::FromUTF8(e.label),
+                                        wxString::FromUTF8(e.help), wxITEM_NORMAL));
+        }
+    }
+    return menu;
+}
+
+// Binds or unbinds one handler, so construction and destruction walk the
+// same list of connections.
+template <typename Tag, typename Method>
+void Wire(bool connect, wxEvtHandler* source, const Tag& type, Method method, KarvelFrame* frame,
+          int id = wxID_ANY)
+{
+    if (connect) {
+        source->Bind(type, method, frame, id);
+    } else {
+        source->Unbind(type, method, frame, id);
+    }
+}
+
+} // namespace
+
+KarvelFrame::KarvelFrame(const wxString& title, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size,
+              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL, "frame")
+{
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+
+    CreateMenus();
+    CreateToolBarTools();
+
+    auto* mainSizer = new wxBoxSizer(wxVERTICAL);
+    CreateLyricsTable();
+    mainSizer->Add(m_grid, 1, wxALL | wxEXPAND, 5);
+    m_staticLine = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxLI_HORIZONTAL, "staticLine");
+    mainSizer->Add(m_staticLine, 0, wxEXPAND | wxALL, 5);
+    mainSizer->Add(CreatePlaybackRow(), 0, wxEXPAND, 5);
+    SetSizer(mainSizer);
+    Layout();
+
+    m_statusBar = CreateStatusBar(1, wxSTB_SIZEGRIP, wxID_ANY, "status_line");
+
+    ConnectHandlers(true);
+}
+
+KarvelFrame::~KarvelFrame()
+{
+    ConnectHandlers(false);
+}
+
+void KarvelFrame::CreateMenus()
+{
+    m_menubar = new wxMenuBar(0);
+    m_fileMenu = BuildMenu(kFileMenu);
+    m_editMenu = BuildMenu(kEditMenu);
+    m_helpMenu = BuildMenu(kHelpMenu);
+    m_menubar->Append(m_fileMenu, "&File");
+    m_menubar->Append(m_editMenu, "&Edit");
+    m_menubar->Append(m_helpMenu, "&Help");
+    SetMenuBar(m_menubar);
+}
+
+void KarvelFrame::CreateToolBarTools()
+{
+    struct Tool {
+        int id;
+        const char* label;
+        Picture picture;
+        const char* tip;
+    };
+    static const Tool kTools[] = {
+        {ids::kOpen, "Open", Picture::Open, "Open an MP3 track"},
+        {ids::kSave, "Save", Picture::Save, "Save the updated SYLT frame in the MP3 track"},
+        {ids::kImportLrc, "Import", Picture::Import, "Import the SYLT frame from an LRC file"},
+        {ids::kExportLrc, "Export", Picture::Export, "Export the SYLT frame to an LRC file"},
+    };
+    m_toolBar = CreateToolBar(wxTB_HORIZONTAL, wxID_ANY, "toolbar");
+    for (const Tool& t : kTools) {
+        m_toolBar->AddTool(t.id, t.label, PictureBundle(t.picture), wxNullBitmap, wxITEM_NORMAL,
+                           t.tip, wxEmptyString);
+    }
+    m_toolBar->Realize();
+}
+
+void KarvelFrame::CreateLyricsTable()
+{
+    m_grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "grid");
+    m_grid->CreateGrid(1, 2, wxGrid::wxGridSelectCells);
+    m_grid->EnableEditing(true);
+    m_grid->EnableGridLines(true);
+    m_grid->EnableDragGridSize(false);
+    m_grid->SetMargins(0, 0);
+    m_grid->SetColSize(0, 80);
+    m_grid->SetColSize(1, 384);
+    m_grid->EnableDragColMove(false);
+    m_grid->EnableDragColSize(true);
+    m_grid->SetColLabelSize(30);
+    m_grid->SetColLabelValue(0, "Time");
+    m_grid->SetColLabelValue(1, "Text / Lyrics");
+    m_grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    m_grid->EnableDragRowSize(false);
+    m_grid->SetRowLabelSize(0);
+    m_grid->SetRowLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    m_grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
+}
+
+wxSizer* KarvelFrame::CreatePlaybackRow()
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_playButton = new wxBitmapButton(this, ids::kPlayButton, PictureBundle(Picture::Play),
+                                      wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
+                                      wxDefaultValidator, "button");
+    row->Add(m_playButton, 0, wxALL, 5);
+    m_pauseButton = new wxBitmapButton(this, ids::kPauseButton, PictureBundle(Picture::Pause),
+                                       wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
+                                       wxDefaultValidator, "button");
+    row->Add(m_pauseButton, 0, wxALL, 5);
+    m_slider = new wxSlider(this, ids::kSlider, 0, 0, 100, wxDefaultPosition, wxDefaultSize,
+                            wxSL_HORIZONTAL, wxDefaultValidator, "slider");
+    row->Add(m_slider, 1, wxALL, 5);
+    m_timeText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                wxSize(70, -1), wxTE_RIGHT, wxDefaultValidator, "text");
+    row->Add(m_timeText, 0, wxALL, 5);
+    return row;
+}
+
+void KarvelFrame::ConnectHandlers(bool connect)
+{
+    Wire(connect, this, wxEVT_CLOSE_WINDOW, &KarvelFrame::OnClose, this);
+
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnMenuOpen, this, ids::kOpen);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnSave, this, ids::kSave);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnSaveAs, this, ids::kSaveAs);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnCloseTrack, this, ids::kCloseTrack);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnImportLrc, this, ids::kImportLrc);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnExportLrc, this, ids::kExportLrc);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnExit, this, ids::kExit);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnClearTable, this, ids::kClearTable);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnVerify, this, ids::kVerify);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnUserGuide, this, ids::kUserGuide);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnTips, this, ids::kTips);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnAbout, this, ids::kAbout);
+
+    // Tools share their menu items' identifiers. The tool Open is connected
+    // last, so it is found first: every Open command runs OnOpen, and
+    // OnMenuOpen only sees an event that OnOpen let pass.
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnOpen, this, ids::kOpen);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnSave, this, ids::kSave);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnImportLrc, this, ids::kImportLrc);
+    Wire(connect, this, wxEVT_MENU, &KarvelFrame::OnExportLrc, this, ids::kExportLrc);
+
+    Wire(connect, m_grid, wxEVT_GRID_CELL_CHANGED, &KarvelFrame::OnCellChange, this);
+    Wire(connect, m_grid, wxEVT_GRID_CELL_RIGHT_CLICK, &KarvelFrame::OnCellRightClick, this);
+    Wire(connect, m_playButton, wxEVT_BUTTON, &KarvelFrame::OnPlay, this);
+    Wire(connect, m_pauseButton, wxEVT_BUTTON, &KarvelFrame::OnPause, this);
+    Wire(connect, m_slider, wxEVT_SCROLL_CHANGED, &KarvelFrame::OnSliderChanged, this);
+    Wire(connect, m_slider, wxEVT_SCROLL_THUMBTRACK, &KarvelFrame::OnSliderTrack, this);
+}
+
+// Every handler lets its event pass on to the toolkit's default processing.
+void KarvelFrame::OnClose(wxCloseEvent& event) { event.Skip(); }
+void KarvelFrame::OnMenuOpen(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnSave(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnSaveAs(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnCloseTrack(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnImportLrc(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnExportLrc(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnExit(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnClearTable(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnVerify(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnUserGuide(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnTips(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnAbout(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnOpen(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnCellChange(wxGridEvent& event) { event.Skip(); }
+void KarvelFrame::OnCellRightClick(wxGridEvent& event) { event.Skip(); }
+void KarvelFrame::OnPlay(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnPause(wxCommandEvent& event) { event.Skip(); }
+void KarvelFrame::OnSliderChanged(wxScrollEvent& event) { event.Skip(); }
+void KarvelFrame::OnSliderTrack(wxScrollEvent& event) { event.Skip(); }

@@ -1,0 +1,75 @@
+// Construction, destruction and closing of the main window.
+#include "karvel_frame_code.h"
+
+#include "ids.h"
+#include "karvel_app.h"
+#include "pictures.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/mediactrl.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+using namespace karvel;
+
+KarvelFrameCode::KarvelFrameCode(const wxString& title, const wxSize& size)
+    : KarvelFrame(title, size)
+{
+    m_stopWatch.Start(0);
+    SetIcons(wxIconBundle(PictureBundle(Picture::WindowIcon).GetIcon(wxSize(32, 32))));
+    m_modified = false;
+    m_inCellChange = false;
+
+    // Plays sound only; it is placed in no sizer.
+    m_mediaCtrl = new wxMediaCtrl(this, ids::kMediaCtrl, wxEmptyString, wxDefaultPosition,
+                                  wxDefaultSize, 0, wxEmptyString, wxDefaultValidator,
+                                  "mediaCtrl");
+    m_mediaCtrl->Hide();
+
+    m_playButton->Disable();
+    m_pauseButton->Disable();
+    m_slider->Disable();
+    m_timeText->Disable();
+    m_timeText->SetValue(wxEmptyString);
+
+    m_timer = new wxTimer(this, ids::kTimer);
+    ConnectOwnHandlers(true);
+    m_playing = false;
+    m_timer->Start(100, wxTIMER_CONTINUOUS);
+}
+
+KarvelFrameCode::~KarvelFrameCode()
+{
+    m_timer->Stop();
+    ConnectOwnHandlers(false);
+    delete m_timer;
+}
+
+void KarvelFrameCode::ConnectOwnHandlers(bool connect)
+{
+    if (connect) {
+        Bind(wxEVT_MEDIA_STOP, &KarvelFrameCode::OnMediaStop, this, ids::kMediaCtrl);
+        Bind(wxEVT_MEDIA_LOADED, &KarvelFrameCode::OnMediaLoaded, this, ids::kMediaCtrl);
+        Bind(wxEVT_KEY_DOWN, &KarvelFrameCode::OnKeyDown, this);
+        Bind(wxEVT_TIMER, &KarvelFrameCode::OnTimer, this, ids::kTimer);
+    } else {
+        Unbind(wxEVT_MEDIA_STOP, &KarvelFrameCode::OnMediaStop, this, ids::kMediaCtrl);
+        Unbind(wxEVT_MEDIA_LOADED, &KarvelFrameCode::OnMediaLoaded, this, ids::kMediaCtrl);
+        Unbind(wxEVT_KEY_DOWN, &KarvelFrameCode::OnKeyDown, this);
+        Unbind(wxEVT_TIMER, &KarvelFrameCode::OnTimer, this, ids::kTimer);
+    }
+}
+
+void KarvelFrameCode::OnClose(wxCloseEvent& event)
+{
+    m_timer->Stop();
+    wxGetApp().SaveSettings(GetSize());
+    event.Skip();
+}
+
+// Playback and stamping come with the playback commands; until then these
+// notifications pass on untouched.
+void KarvelFrameCode::OnMediaStop(wxMediaEvent& event) { event.Skip(); }
+void KarvelFrameCode::OnMediaLoaded(wxMediaEvent& event) { event.Skip(); }
+void KarvelFrameCode::OnKeyDown(wxKeyEvent& event) { event.Skip(); }
+void KarvelFrameCode::OnTimer(wxTimerEvent& event) { event.Skip(); }
