@@ -161,6 +161,11 @@ SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
     ID3TAG& tag = guard.tag;
     tag.fp = src.get();
     sylt_ReadHeader(&tag); // its result does not matter: version says whether a tag is kept
+    if (tag.version < 2 || tag.version > 4) {
+        // sylt_CopyTag will start a new tag with flags 0; the stamps of the
+        // SYLT body must be coded the way that tag says, not the old header.
+        tag.flags = 0;
+    }
 
     int64_t fileSize;
     if (!TagFitsInFile(src.get(), &fileSize)) {

@@ -135,6 +135,7 @@ void KarvelFrame::CreateToolBarTools()
         {ids::kExportLrc, "Export", Picture::Export, "Export the SYLT frame to an LRC file"},
     };
     m_toolBar = CreateToolBar(wxTB_HORIZONTAL, wxID_ANY, "toolbar");
+    m_toolBar->SetToolBitmapSize(PictureSize(Picture::Open));
     for (const Tool& t : kTools) {
         m_toolBar->AddTool(t.id, t.label, PictureBundle(t.picture), wxNullBitmap, wxITEM_NORMAL,
                            t.tip, wxEmptyString);

@@ -89,7 +89,8 @@ TEST(SyltFromLrc, EntriesOfAsciiTexts)
         {"abc", 0, "abc"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(c.lrc)) + " flags " + std::to_string(c.flags));
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.lrc)) + " flags " +
+                     std::to_string(c.flags));
         EXPECT_EQ(Encode(c.lrc, c.flags), kHeader + c.entries);
     }
 }

@@ -69,6 +69,8 @@ TEST(SyltToLrc, WorkedExample)
     EXPECT_EQ(Convert(body, 0, kLrcFileLayout),
               "[00:12.34]Hel<00:12.80>lo<00:13.00> world\n"
               "[00:15.00]- yes");
+    // Any mode but 0 is the file layout.
+    EXPECT_EQ(Convert(body, 0, 2), Convert(body, 0, kLrcFileLayout));
 }
 
 TEST(SyltToLrc, RoundsToHundredths)
@@ -142,7 +144,10 @@ TEST(SyltToLrc, LineStarts)
          {{"a", 1000}, {"\r\nb", 2000}},
          "[00:01.00]a\r\n[00:02.00]b",
          "[00:01.00]a\r\n[00:02.00]b"},
-        {"CR alone", {{"a", 1000}, {"\rb", 2000}}, "[00:01.00]a\r[00:02.00]b", "[00:01.00]a\r[00:02.00]b"},
+        {"CR alone",
+         {{"a", 1000}, {"\rb", 2000}},
+         "[00:01.00]a\r[00:02.00]b",
+         "[00:01.00]a\r[00:02.00]b"},
         {"two line feeds", {{"a", 1000}, {"\n\nb", 2000}}, "[00:01.00]a\n\n[00:02.00]b",
          "[00:01.00]a\n\n[00:02.00]b"},
         {"continuation starting above 0x7F",
@@ -189,9 +194,10 @@ TEST(SyltToLrc, InvalidBodiesLeaveLrcAlone)
         {"stamp cut short", SyltBody({{"a", 1000}, {"b", 2000}}).substr(0, 7 + 6 + 5)},
         {"stamp of two bytes", header + B("\0" "abc\0" "\0\0")},
         {"text after the last entry", SyltBody({{"a", 1000}}) + "b"},
-        {"UTF-16 descriptor ended by one zero", wideHeader + kLe + Utf16Le(u"d").substr(0, 1) + B("\0")},
+        {"UTF-16 descriptor ended by one zero", wideHeader + kLe + B("d\0")},
         {"UTF-16 entry without terminator", wideHeader + B("\0\0") + kLe + Utf16Le(u"a") + B("\0")},
-        {"UTF-16 stamp cut short", Utf16Sylt(1, "", {{kLe + Utf16Le(u"a"), 1000}}).substr(0, 7 + 1 + 4 + 2 + 3)},
+        {"UTF-16 stamp cut short",
+         Utf16Sylt(1, "", {{kLe + Utf16Le(u"a"), 1000}}).substr(0, 6 + 2 + 4 + 2 + 3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,7 +273,9 @@ TEST(SyltToLrc, TextsAreDecodedByTheEncodingByte)
          Utf16Sylt(1, kLe, {{kLe, 1000}, {"", 2000}, {kLe + Utf16Le(u"x"), 3000}}),
          "[00:01.00]<00:02.00><00:03.00>x"},
         {"UTF-16 surrogates, paired and not",
-         Utf16Sylt(1, "", {{kLe + Utf16Le(u"\U0001F600"), 1000}, {kLe + B("\x3D\xD8" "A\0"), 2000}}),
+         Utf16Sylt(1, "",
+                   {{kLe + Utf16Le(u"\U0001F600"), 1000},
+                    {kLe + B("\x3D\xD8" "A\0"), 2000}}), // high surrogate, then "A"
          "[00:01.00]\xF0\x9F\x98\x80<00:02.00>\xEF\xBF\xBD" "A"},
         {"UTF-16BE",
          Utf16Sylt(2, Utf16Be(u"lyrics"), {{Utf16Be(u"Caf\u00E9"), 1000}, {Utf16Be(u"\nx"), 2000}}),

@@ -117,12 +117,15 @@ std::vector<ReadCase> ReadCases()
                          audio,
                      1, 2, 1, "Song", "Band", "Disc", kBody});
     cases.push_back({"V2ThreeByteSizeOver255",
-                     Tag(2, 0, Frame(2, "TT2", TextBody(Filler(300))) + Frame(2, "SLT", SyltOfSize(328))) +
+                     Tag(2, 0,
+                         Frame(2, "TT2", TextBody(Filler(300))) +
+                             Frame(2, "SLT", SyltOfSize(328))) +
                          audio,
                      1, 2, 1, Filler(300), none, none, SyltOfSize(328)});
     // Bit 6 means compression in version 2, not an extended header.
     cases.push_back({"V2IgnoresFlag40",
-                     Tag(2, 0x40, Frame(2, "TT2", TextBody("Song")) + Frame(2, "SLT", kBody)) + audio,
+                     Tag(2, 0x40, Frame(2, "TT2", TextBody("Song")) + Frame(2, "SLT", kBody)) +
+                         audio,
                      1, 2, 1, "Song", none, none, kBody});
     cases.push_back({"V4SmallFrames",
                      Tag(4, 0,
@@ -131,7 +134,8 @@ std::vector<ReadCase> ReadCases()
                          audio,
                      1, 4, 1, "Song", none, none, kBody});
     cases.push_back({"V3PlainSizesOver127",
-                     Tag(3, 0, Text3("TIT2", Filler(150)) + Frame(3, "SYLT", SyltOfSize(328))) + audio,
+                     Tag(3, 0, Text3("TIT2", Filler(150)) + Frame(3, "SYLT", SyltOfSize(328))) +
+                         audio,
                      1, 3, 1, Filler(150), none, none, SyltOfSize(328)});
     cases.push_back({"V3Flag80MakesSizesSyncsafe",
                      Tag(3, 0x80,
@@ -141,7 +145,8 @@ std::vector<ReadCase> ReadCases()
                      1, 3, 1, Filler(150), none, none, SyltOfSize(200)});
     cases.push_back({"OtherFramesSkipped",
                      Tag(3, 0,
-                         Frame(3, "TXXX", B("\0SYLT\0\0\0\x10\0\0")) + // looks like a frame header inside
+                         // A body that holds what looks like a frame header.
+                         Frame(3, "TXXX", B("\0SYLT\0\0\0\x10\0\0")) +
                              Frame(3, "COMM", B("\0engTIT2")) +
                              Frame(3, "SYLT", kBody)) +
                          audio,
@@ -157,7 +162,10 @@ std::vector<ReadCase> ReadCases()
                          audio,
                      1, 3, 1, none, "Band", none, kBody});
     cases.push_back({"SecondArtistWins",
-                     Tag(3, 0, Text3("TPE1", "First") + Text3("TPE1", "Second") + Frame(3, "SYLT", kBody)) +
+                     Tag(3, 0,
+                         Text3("TPE1", "First") +
+                             Text3("TPE1", "Second") +
+                             Frame(3, "SYLT", kBody)) +
                          audio,
                      1, 3, 1, none, "Second", none, kBody});
     cases.push_back({"PaddingBeforeAnySylt",
@@ -166,7 +174,10 @@ std::vector<ReadCase> ReadCases()
                      1, 3, 0, "Song", none, none, none});
     // A zero identifier starts the padding: nothing after it is a frame.
     cases.push_back({"ZeroIdEndsTheWalk",
-                     Tag(3, 0, Text3("TIT2", "Song") + std::string(10, '\0') + Frame(3, "SYLT", kBody)) +
+                     Tag(3, 0,
+                         Text3("TIT2", "Song") +
+                             std::string(10, '\0') +
+                             Frame(3, "SYLT", kBody)) +
                          audio,
                      1, 3, 0, "Song", none, none, none});
     cases.push_back({"TagEndsExactlyAtLastFrame",
@@ -182,13 +193,18 @@ std::vector<ReadCase> ReadCases()
                      1, 4, 1, none, none, none, SyltOfSize(300)});
 
     // ---- Tag headers that are refused ----
-    cases.push_back({"Version5", Tag(5, 0, Frame(3, "SYLT", kBody)) + audio, 0, 5, -1, none, none, none,
-                     none});
-    cases.push_back({"SizeZero", Tag(3, 0, "") + Frame(3, "SYLT", kBody) + audio, 0, 3, -1, none, none,
-                     none, none});
-    cases.push_back({"NoId3", Frame(3, "SYLT", kBody) + audio, 0, 0, -1, none, none, none, none});
-    cases.push_back({"LowerCaseId3", "id3" + Tag(3, 0, Frame(3, "SYLT", kBody)).substr(3) + audio, 0, 0, -1,
-                     none, none, none, none});
+    cases.push_back({"Version5",
+                     Tag(5, 0, Frame(3, "SYLT", kBody)) + audio,
+                     0, 5, -1, none, none, none, none});
+    cases.push_back({"SizeZero",
+                     Tag(3, 0, "") + Frame(3, "SYLT", kBody) + audio,
+                     0, 3, -1, none, none, none, none});
+    cases.push_back({"NoId3",
+                     Frame(3, "SYLT", kBody) + audio,
+                     0, 0, -1, none, none, none, none});
+    cases.push_back({"LowerCaseId3",
+                     "id3" + Tag(3, 0, Frame(3, "SYLT", kBody)).substr(3) + audio,
+                     0, 0, -1, none, none, none, none});
 
     // ---- ID3v2.4 frame sizes: syncsafe, with plain sizes of older writers still read ----
     cases.push_back({"V4PlainSizesOfOlderWriters",
@@ -306,7 +322,7 @@ std::vector<ReadCase> ReadCases()
                              Frame(3, "TPE1",
                                    B("\x01") +
                                        B("\xFF\xFE") +
-                                       Utf16Le(u"A\u0100") +     // 41 00 00 01: no terminator at 1..2
+                                       Utf16Le(u"A\u0100") +     // 41 00 00 01: not ended at 1..2
                                        B("\0\0") +
                                        Utf16Le(u"junk")) +
                              Frame(3, "SYLT", kBody)) +
@@ -316,7 +332,7 @@ std::vector<ReadCase> ReadCases()
                      Tag(3, 0,
                          Text3("TIT2", "caf\xE9") +                // ISO-8859-1
                              Text3("TPE1", "caf\xC3\xA9") +        // UTF-8 written under encoding 0
-                             Text3("TALB", B("Disc\0junk")) +      // the text ends at its first zero
+                             Text3("TALB", B("Disc\0junk")) +      // ends at its first zero
                              Frame(3, "SYLT", kBody)) +
                          audio,
                      1, 3, 1, "caf\xC3\xA9", "caf\xC3\xA9", "Disc", kBody});
@@ -330,7 +346,8 @@ std::vector<ReadCase> ReadCases()
                      1, 3, 1, "", "", "", kBody});
     cases.push_back({"V2Utf16Title",
                      Tag(2, 0,
-                         Frame(2, "TT2", B("\x01\xFF\xFE") + Utf16Le(u"\u00C9t\u00E9") + B("\0\0")) +
+                         Frame(2, "TT2",
+                               B("\x01\xFF\xFE") + Utf16Le(u"\u00C9t\u00E9") + B("\0\0")) +
                              Frame(2, "SLT", kBody)) +
                          audio,
                      1, 2, 1, "\xC3\x89t\xC3\xA9", none, none, kBody});
@@ -359,8 +376,12 @@ TEST_P(TagRead, HeaderAndFrameWalk)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TagRead, ::testing::ValuesIn(ReadCases()),
-                         [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+std::string CaseName(const ::testing::TestParamInfo<ReadCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TagRead, ::testing::ValuesIn(ReadCases()), CaseName);
 
 // The SYLT frame's size claims more bytes than the file holds. Its first
 // part alone is a well-formed body, so a reader that parsed the bytes it got

@@ -125,6 +125,14 @@ const WriteCase kWriteCases[] = {
          Syncsafe32(20) + // size
          std::string(20, 'j'),
      Tag(4, 0, Frame(4, "SYLT", NewBody(), true))},
+    // The new tag has flags 0, so the stamps are plain whatever the old
+    // header's syncsafe switch said.
+    {"UnknownVersionSyncsafeSwitchDropped",
+     std::string("ID3") +           // tag id
+         B("\x05\x00") +            // version 5.0
+         '\x80' +                   // flags: syncsafe switch
+         Syncsafe32(20) + std::string(20, 'j'),
+     Tag(4, 0, Frame(4, "SYLT", NewBody(), true))},
     {"EmptyV3Tag", Tag(3, 0, ""), Tag(3, 0, Frame(3, "SYLT", NewBody()))},
     {"TwoSyltFramesDropped",
      Tag(3, 0,
