@@ -74,7 +74,8 @@ int sylt_ParseStamp(const char* text, int32_t* ms);
 
 // LrcText in lrc (entry layout) to a new SYLT body in sylt/syltsize. ASCII
 // texts are written under encoding 0, any other text as UTF-16 (encoding 1).
-// Returns 0 only when memory cannot be obtained, with sylt null.
+// Returns 0, with sylt null, when memory cannot be obtained or when a time
+// cannot be coded: syncsafe stamps (tag flag 0x80) hold 0 to 0x0FFFFFFE ms.
 int sylt_FromLrc(ID3TAG* id3);
 
 // Reads an LRC file into lrc (table layout) and title/artist/album. Returns 1,

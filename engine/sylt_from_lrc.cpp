@@ -52,6 +52,19 @@ std::string SplitEntries(const char* lrc, std::vector<Entry>* entries)
     return leading;
 }
 
+// A syncsafe stamp holds 28 bits, and 7F 7F 7F 7F (0x0FFFFFFF) reads back as
+// no time: a time outside 0 .. 0x0FFFFFFE cannot be stored that way, and
+// writing its low bits would store another time in its place.
+bool FitSyncsafeStamps(const std::vector<Entry>& entries)
+{
+    for (const Entry& e : entries) {
+        if (e.ms != kSyltNoTime && (e.ms < 0 || e.ms >= 0x0FFFFFFF)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void AppendStamp(std::string& body, int32_t ms, bool syncsafe)
 {
     uint8_t bytes[4];
@@ -101,9 +114,12 @@ int sylt_FromLrc(ID3TAG* id3)
     try {
         std::vector<Entry> entries;
         const std::string leading = SplitEntries(id3->lrc, &entries);
+        const bool syncsafe = (id3->flags & kTagFlagSyncsafe) != 0;
+        if (syncsafe && !FitSyncsafeStamps(entries)) {
+            return 0;
+        }
         const bool ascii = text::IsAscii(id3->lrc);
-        const std::string body =
-            BuildBody(entries, leading, ascii, (id3->flags & kTagFlagSyncsafe) != 0);
+        const std::string body = BuildBody(entries, leading, ascii, syncsafe);
         if (body.size() > INT32_MAX) {
             return 0;
         }

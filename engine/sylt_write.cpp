@@ -91,7 +91,8 @@ int sylt_CopyTag(FILE* out, ID3TAG* id3)
     }
 
     uint8_t header[id3::kTagHeaderLength];
-    if (fseeko(src, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, src) != sizeof header) {
+    if (fseeko(src, 0, SEEK_SET) != 0 ||
+        std::fread(header, 1, sizeof header, src) != sizeof header) {
         return 0;
     }
     int64_t extended = id3::ExtendedHeaderLength(src, *id3);

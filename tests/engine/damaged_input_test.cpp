@@ -2,6 +2,7 @@
 // random tags. Reading reports what it found and never crashes; a save
 // either keeps every audio byte after the tag or is refused with the track
 // unchanged.
+#include "engine_print.h"
 #include "lyric_rows.h"
 #include "sylt.h"
 #include "tag_builder.h"
@@ -142,7 +143,8 @@ const DamageCase kDamageCases[] = {
      Tag(4, 0, "TIT2" + B("\xFF\xFF\xFF\xFF\x00\x00") + TextBody("Song") + kSylt) + kAudio,
      LoadStatus::NoSylt, SaveStatus::Saved},
     {"V2SltSizeAllOnes",
-     Tag(2, 0, Frame(2, "TT2", TextBody("Song")) + "SLT" + B("\xFF\xFF\xFF") + B("\x00") + "eng") + kAudio,
+     Tag(2, 0, Frame(2, "TT2", TextBody("Song")) + "SLT" + B("\xFF\xFF\xFF") + B("\x00") + "eng") +
+         kAudio,
      LoadStatus::InvalidSylt, SaveStatus::Saved},
 
     // Garbage where frames should be.
@@ -256,8 +258,10 @@ TEST(RandomTracks, RandomBytesAfterId3)
 // and bodies, valid SYLT bodies among them.
 std::string RandomTag(Random& random)
 {
+    // SYLT twice: it is the frame that matters most.
     static const char* const kIdsV2[] = {"SLT", "SLT", "TT2", "TP1", "TAL", "PIC", "\x01\x02\x03"};
-    static const char* const kIdsV3[] = {"SYLT", "SYLT", "TIT2", "TPE1", "TALB", "PRIV", "\x01\x02\x03\x04"};
+    static const char* const kIdsV3[] = {"SYLT", "SYLT", "TIT2",    "TPE1",
+                                         "TALB", "PRIV", "\x01\x02\x03\x04"};
     static const uint8_t kFlags[] = {0, 0, kTagFlagSyncsafe, kTagFlagExtHeader, 0xC0, 0x10};
     const int version = 2 + static_cast<int>(random.Below(3));
     const uint8_t flags = random.Below(6) == 0 ? static_cast<uint8_t>(random.Next())
@@ -267,7 +271,8 @@ std::string RandomTag(Random& random)
     if ((flags & kTagFlagExtHeader) != 0 && version > 2) {
         switch (random.Below(3)) {
         case 0: // well formed: 6 bytes after the size (v3), or 6 in all (v4)
-            content += version == 3 ? Be32(6) + std::string(6, '\0') : Syncsafe32(6) + B("\x01\x00");
+            content +=
+                version == 3 ? Be32(6) + std::string(6, '\0') : Syncsafe32(6) + B("\x01\x00");
             break;
         case 1: // a size that lies
             content += Be32(random.Below(3) == 0 ? random.Next() : random.Below(12));

@@ -81,8 +81,7 @@ const ReadCase kReadCases[] = {
     // becomes the " " marker, a glued syllable gets "_".
     {"WordStamps", "[00:12.50]Hello <00:13.00>wor<00:13.40>ld\n",
      "[00:12.50]Hello\n[00:13.00] wor\n[00:13.40]_ld\n"},
-    {"OnlyTheFirstTagMakesAnEntry", "[00:01.00][00:05.00]Chorus\n",
-     "[00:01.00][00:05.00]Chorus\n"},
+    {"OnlyTheFirstTagMakesAnEntry", "[00:01.00][00:05.00]Chorus\n", "[00:01.00][00:05.00]Chorus\n"},
     {"EmptyText", "[00:03.00]\n", "[00:03.00]\n"},
     {"LeadingSpaceGetsHash", "[00:03.00] sky\n", "[00:03.00]# sky\n"},
     {"LeadingHyphenGetsHash", "[00:03.00]- yes\n", "[00:03.00]#- yes\n"},

@@ -1,6 +1,7 @@
 // The lyrics table as rows: filling rows from table-layout LrcText, building
 // the entry layout a save stores, and the round trips through a track and
 // through an LRC file.
+#include "engine_print.h"
 #include "lyric_rows.h"
 #include "sylt.h"
 #include "sylt_calls.h"
@@ -17,15 +18,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace karvel {
-
-void PrintTo(const LyricRow& row, std::ostream* os)
-{
-    *os << "(\"" << row.time << "\", \"" << row.text << "\")";
-}
-
-} // namespace karvel
 
 using namespace karvel;
 using namespace karvel::testing;
@@ -63,12 +55,18 @@ const TableCase kTableCases[] = {
     {"EmptyTagGivesEmptyTime", "[]text\n", {{"", "text"}}},
     {"NoTagGivesEmptyTime", "plain\n", {{"", "plain"}}},
     {"LoneBracketDropped", "[abc", {{"", "abc"}}},
-    {"BlankLinesSkipped", "\n\n[00:01.00]a\n\n \n[00:02.00]b\n\n", {{"00:01.00", "a"}, {"00:02.00", "b"}}},
-    {"LineBreaksBeforeTagsPassedOver", "\r\n[00:01.00]a\n\t[00:02.00]b", {{"00:01.00", "a"}, {"00:02.00", "b"}}},
+    {"BlankLinesSkipped",
+     "\n\n[00:01.00]a\n\n \n[00:02.00]b\n\n",
+     {{"00:01.00", "a"}, {"00:02.00", "b"}}},
+    {"LineBreaksBeforeTagsPassedOver",
+     "\r\n[00:01.00]a\n\t[00:02.00]b",
+     {{"00:01.00", "a"}, {"00:02.00", "b"}}},
     {"TimeWithoutText", "[00:03.00]\n[00:04.00]x", {{"00:03.00", ""}, {"00:04.00", "x"}}},
     {"TimesNotChecked", "[1:2x]y\n", {{"1:2x", "y"}}},
     {"LaterBracketsStayText", "[00:01.00][00:05.00]Chorus\n", {{"00:01.00", "[00:05.00]Chorus"}}},
-    {"NonAscii", "[00:01.00]Grüße\n[00:02.00]_世界\n", {{"00:01.00", "Grüße"}, {"00:02.00", "_世界"}}},
+    {"NonAscii",
+     "[00:01.00]Grüße\n[00:02.00]_世界\n",
+     {{"00:01.00", "Grüße"}, {"00:02.00", "_世界"}}},
     {"Empty", "", {}},
 };
 
@@ -97,35 +95,60 @@ void PrintTo(const EntryCase& c, std::ostream* os)
 }
 
 const EntryCase kEntryCases[] = {
-    {"WorkedExample", [] {
+    {"WorkedExample",
+     [] {
          Rows rows = kExampleRows;
          rows.push_back({"", ""}); // the table's last, empty row
          return rows;
      }(),
      "[00:12.34]\nHel<00:12.80>lo<00:13.00> world[00:15.00]\n- yes", 0},
-    {"EmptyRowsSkipped", {{"", ""}, {"00:01.00", "a"}, {"  ", " \t"}, {"", ""}}, "[00:01.00]\na", 0},
+    {"EmptyRowsSkipped",
+     {{"", ""}, {"00:01.00", "a"}, {"  ", " \t"}, {"", ""}},
+     "[00:01.00]\na",
+     0},
     {"EmptyTimeOnNewLine", {{"", "x"}}, "[]\nx", 1},
     {"EmptyTimeOnContinuation", {{"00:01.00", "a"}, {"", " b"}}, "[00:01.00]\na<> b", 1},
-    {"EveryEmptyTimeCounted", {{"", "a"}, {"", "-b"}, {"00:03.00", "c"}, {"", "d"}},
-     "[]\na<>-b[00:03.00]\nc[]\nd", 3},
-    {"EmptyTextIsContinuation", {{"00:01.00", "a"}, {"00:02.00", ""}}, "[00:01.00]\na<00:02.00>", 0},
+    {"EveryEmptyTimeCounted",
+     {{"", "a"}, {"", "-b"}, {"00:03.00", "c"}, {"", "d"}},
+     "[]\na<>-b[00:03.00]\nc[]\nd",
+     3},
+    {"EmptyTextIsContinuation",
+     {{"00:01.00", "a"}, {"00:02.00", ""}},
+     "[00:01.00]\na<00:02.00>",
+     0},
     {"TimeTrimmed", {{" \t00:01.00  ", "a"}}, "[00:01.00]\na", 0},
     {"TextTrailingSpaceDropped", {{"00:01.00", "a \t "}}, "[00:01.00]\na", 0},
-    {"TextLeadingSpaceKept", {{"00:01.00", "a"}, {"00:02.00", " b"}}, "[00:01.00]\na<00:02.00> b", 0},
-    {"HashStartsLineAndIsDropped", {{"00:01.00", "# sky"}, {"00:02.00", "#_x"}},
-     "[00:01.00]\n sky[00:02.00]\n_x", 0},
+    {"TextLeadingSpaceKept",
+     {{"00:01.00", "a"}, {"00:02.00", " b"}},
+     "[00:01.00]\na<00:02.00> b",
+     0},
+    {"HashStartsLineAndIsDropped",
+     {{"00:01.00", "# sky"}, {"00:02.00", "#_x"}},
+     "[00:01.00]\n sky[00:02.00]\n_x",
+     0},
     {"HashAlone", {{"00:01.00", "#"}}, "[00:01.00]\n", 0},
     {"HyphenContinues", {{"00:01.00", "a"}, {"00:02.00", "-b"}}, "[00:01.00]\na<00:02.00>-b", 0},
-    {"UnderscoreDroppedOnContinuation", {{"00:01.00", "a"}, {"00:02.00", "_b"}},
-     "[00:01.00]\na<00:02.00>b", 0},
-    {"TwoLeadingSpacesLoseOne", {{"00:01.00", "a"}, {"00:02.00", "  b"}},
-     "[00:01.00]\na<00:02.00> b", 0},
-    {"ThreeLeadingSpacesLoseOnlyOne", {{"00:01.00", "a"}, {"00:02.00", "   b"}},
-     "[00:01.00]\na<00:02.00>  b", 0},
-    {"UnderscoreThenTwoSpaces", {{"00:01.00", "a"}, {"00:02.00", "_  b"}},
-     "[00:01.00]\na<00:02.00> b", 0},
+    {"UnderscoreDroppedOnContinuation",
+     {{"00:01.00", "a"}, {"00:02.00", "_b"}},
+     "[00:01.00]\na<00:02.00>b",
+     0},
+    {"TwoLeadingSpacesLoseOne",
+     {{"00:01.00", "a"}, {"00:02.00", "  b"}},
+     "[00:01.00]\na<00:02.00> b",
+     0},
+    {"ThreeLeadingSpacesLoseOnlyOne",
+     {{"00:01.00", "a"}, {"00:02.00", "   b"}},
+     "[00:01.00]\na<00:02.00>  b",
+     0},
+    {"UnderscoreThenTwoSpaces",
+     {{"00:01.00", "a"}, {"00:02.00", "_  b"}},
+     "[00:01.00]\na<00:02.00> b",
+     0},
     {"ShortTimeFormsKept", {{"1:5.3", "a"}}, "[1:5.3]\na", 0},
-    {"NonAsciiKept", {{"00:01.00", "Grüße"}, {"00:02.00", " 世界"}}, "[00:01.00]\nGrüße<00:02.00> 世界", 0},
+    {"NonAsciiKept",
+     {{"00:01.00", "Grüße"}, {"00:02.00", " 世界"}},
+     "[00:01.00]\nGrüße<00:02.00> 世界",
+     0},
     {"NothingButEmptyRows", {{"", ""}, {" ", ""}}, "", 0},
 };
 
@@ -207,8 +230,14 @@ void PrintTo(const RowSet& c, std::ostream* os)
 
 const RowSet kRowSets[] = {
     {"WorkedExample", kExampleRows},
-    {"NonAscii", {{"00:01.00", "Grüße"}, {"00:01.50", " 世界"}, {"00:02.00", "_ö"}, {"00:03.00", "#- ja"}}},
-    {"Markers", {{"00:00.00", ""}, {"00:00.50", "#_x"}, {"00:01.00", "# sky"}, {"00:04.00", "-"}, {"00:04.50", "-b"}}},
+    {"NonAscii",
+     {{"00:01.00", "Grüße"}, {"00:01.50", " 世界"}, {"00:02.00", "_ö"}, {"00:03.00", "#- ja"}}},
+    {"Markers",
+     {{"00:00.00", ""},
+      {"00:00.50", "#_x"},
+      {"00:01.00", "# sky"},
+      {"00:04.00", "-"},
+      {"00:04.50", "-b"}}},
     {"EmptyTimes", {{"", "no time"}, {"", " gap"}, {"00:02.00", "timed"}, {"", "-tail"}}},
     {"LongTimes", {{"100:00.00", "long"}, {"999:59.99", "longer"}}},
     {"SingleRow", {{"00:05.00", "x"}}},
@@ -227,10 +256,12 @@ void PrintTo(const SourceTrack& c, std::ostream* os)
 }
 
 const SourceTrack kSources[] = {
-    {"V2", Tag(2, 0, Frame(2, "TT2", TextBody("Song")) + Frame(2, "SLT", SyltBody({{"old", 1}}))) + FakeAudio()},
+    {"V2", Tag(2, 0, Frame(2, "TT2", TextBody("Song")) + Frame(2, "SLT", SyltBody({{"old", 1}}))) +
+               FakeAudio()},
     {"V3", Tag(3, 0, Frame(3, "TIT2", TextBody("Song")) + std::string(64, '\0')) + FakeAudio()},
     {"V4", Tag(4, 0, Frame(4, "TIT2", TextBody("Song"), true)) + FakeAudio()},
-    {"V4Syncsafe", Tag(4, kTagFlagSyncsafe, Frame(4, "TIT2", TextBody("Song"), true)) + FakeAudio()},
+    {"V4Syncsafe",
+     Tag(4, kTagFlagSyncsafe, Frame(4, "TIT2", TextBody("Song"), true)) + FakeAudio()},
     {"NoTag", FakeAudio()},
 };
 
@@ -248,17 +279,20 @@ TEST_P(RowsThroughTrack, SameRowsBack)
     const TrackLyrics loaded = ReadTrackLyrics(track, kLrcTableLayout);
     ASSERT_EQ(loaded.status, LoadStatus::Loaded) << LoadMessage(loaded.status);
     EXPECT_EQ(RowsFromTableLrc(loaded.lrc), set.rows);
+    EXPECT_EQ(loaded.entries, static_cast<int>(set.rows.size())); // one entry per row
     EXPECT_TRUE(text::IsValidUtf8(loaded.lrc));
     if (source.bytes.compare(0, 3, "ID3") == 0) {
         EXPECT_EQ(loaded.title, std::optional<std::string>("Song"));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, RowsThroughTrack, ::testing::Combine(::testing::ValuesIn(kRowSets), ::testing::ValuesIn(kSources)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Tables, RowsThroughTrack,
+                         ::testing::Combine(::testing::ValuesIn(kRowSets),
+                                            ::testing::ValuesIn(kSources)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 // ---- Round trip: SYLT -> LRC file -> rows ----
 
@@ -284,8 +318,13 @@ const SyltCase kSyltCases[] = {
               text::kUtf8),
      0},
     {"LinesAndEmptyTexts",
-     SyltBody({{"\nFirst", 1000}, {" line", 2000}, {"", 2200}, {"\n", 2500}, {"Second", 3000},
-               {"-part", 3500}, {"\n# hash", 4000}}),
+     SyltBody({{"\nFirst", 1000},
+               {" line", 2000},
+               {"", 2200},
+               {"\n", 2500},
+               {"Second", 3000},
+               {"-part", 3500},
+               {"\n# hash", 4000}}),
      0},
     {"LongTimes", SyltBody({{"\nx", 6000000}, {"y", 1999}, {"\nz", 61995}}), 0},
 };

@@ -1,6 +1,7 @@
 // The save sequence: a whole new file beside the target, renamed over it in
 // one step. Whatever fails, the target stays as it was and no temporary file
 // is left behind.
+#include "engine_print.h"
 #include "messages.h"
 #include "sylt.h"
 #include "tag_builder.h"
@@ -212,8 +213,9 @@ TEST_F(SaveSequence, TargetThatCannotBeReplacedReported)
 // would) leaves the track as it was and removes the temporary file.
 TEST_F(SaveSequence, WriteFailureLeavesTheTrack)
 {
-    original_ = Tag(3, 0, Frame(3, "TIT2", TextBody("Song")) + Frame(3, "SYLT", SyltBody({{"old", 500}}))) +
-                FakeAudio(600 * 1024);
+    original_ =
+        Tag(3, 0, Frame(3, "TIT2", TextBody("Song")) + Frame(3, "SYLT", SyltBody({{"old", 500}}))) +
+        FakeAudio(600 * 1024);
     WriteFile(track_, original_);
 
     // The size of the file a successful save writes, from a copy.
@@ -294,8 +296,7 @@ TEST(SaveMessages, FailuresAfterTheChecks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.subject);
         const std::string message = SaveMessage(Result(c.status, c.subject, ENOSPC));
-        EXPECT_NE(message.find(std::string("\"") + c.subject + "\""), std::string::npos)
-            << message;
+        EXPECT_NE(message.find(std::string("\"") + c.subject + "\""), std::string::npos) << message;
         EXPECT_NE(message.find("The track was not changed."), std::string::npos) << message;
         if (c.status != SaveStatus::DamagedTag) {
             EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;

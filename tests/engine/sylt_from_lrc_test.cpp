@@ -6,6 +6,7 @@
 #include "test_files.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 using namespace karvel::testing;
@@ -102,6 +103,36 @@ TEST(SyltFromLrc, NoTimeSurvivesFlag80)
     const std::string body = Encode("[]\nx<>y", 0x80);
     EXPECT_EQ(ToLrc(body, 0x80, kLrcTableLayout), "\n[]x\n[]_y");
     EXPECT_EQ(ToLrc(body, 0x80, kLrcFileLayout), "\n[]x<>y");
+}
+
+// A syncsafe stamp has 28 bits and its largest value means no time; a time
+// that does not fit must not be stored as some other time.
+TEST(SyltFromLrc, TimesBeyondSyncsafeStampsAreRefused)
+{
+    const struct {
+        const char* lrc;
+        uint8_t flags;
+        std::optional<std::string> entries; // none: refused, no body
+    } cases[] = {
+        {"[4473:55.454]x", 0x80, B("x\0") + B("\x7F\x7F\x7F\x7E")}, // 268435454 ms, the largest
+        {"[4473:55.455]x", 0x80, std::nullopt}, // 268435455 ms would read back as no time
+        {"[4473:55.46]x", 0x80, std::nullopt},
+        {"[00:01.00]a<5000:00.00>b", 0x80, std::nullopt},
+        {"[00:-1.00]x", 0x80, std::nullopt},    // a sign is accepted by the stamp parser
+        {"[5000:00.00]x", 0, B("x\0") + Be32(300000000)}, // plain stamps hold it
+        {"[]x", 0x80, B("x\0") + B("\x7F\x7F\x7F\x7F")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lrc);
+        const SyltResult r = LrcToSylt(c.lrc, c.flags);
+        if (c.entries) {
+            EXPECT_EQ(r.result, 1);
+            EXPECT_EQ(r.body, kHeader + *c.entries);
+        } else {
+            EXPECT_EQ(r.result, 0);
+            EXPECT_FALSE(r.body.has_value());
+        }
+    }
 }
 
 TEST(SyltFromLrc, NonAsciiTextsAreWrittenAsUtf16)

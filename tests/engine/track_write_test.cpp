@@ -1,5 +1,6 @@
 // Writing a new track: the kept tag, the new SYLT frame and the audio, byte
 // for byte, for each tag version and the tag shapes that matter.
+#include "engine_print.h"
 #include "sylt.h"
 #include "tag_builder.h"
 #include "test_files.h"
@@ -28,7 +29,8 @@ const std::string kDescriptor = "Halvorn Karvel Editor";
 // they become. The body is over 127 bytes, so a plain and a syncsafe size
 // differ, and its stamps differ in the two codings too.
 const std::string kLyrics = "[00:01.00]\nHello<00:01.50>world[01:00.00]\n" + std::string(100, 'x');
-const Entries kEntries = {{"\nHello", 1000}, {"world", 1500}, {"\n" + std::string(100, 'x'), 60000}};
+const Entries kEntries = {
+    {"\nHello", 1000}, {"world", 1500}, {"\n" + std::string(100, 'x'), 60000}};
 
 std::string NewBody(bool syncsafeStamps = false)
 {
@@ -103,7 +105,7 @@ const WriteCase kWriteCases[] = {
          Frame(4, "SYLT", OldBody()) +  //
          Frame(4, "TPE1", TextBody("Band"))),
      Tag(4, 0,
-         Frame(4, "TIT2", kLongTitle, true) +         //
+         Frame(4, "TIT2", kLongTitle, true) +       //
          Frame(4, "TPE1", TextBody("Band"), true) + //
          Frame(4, "SYLT", NewBody(), true))},
     {"V2Slt",
@@ -128,9 +130,9 @@ const WriteCase kWriteCases[] = {
     // The new tag has flags 0, so the stamps are plain whatever the old
     // header's syncsafe switch said.
     {"UnknownVersionSyncsafeSwitchDropped",
-     std::string("ID3") +           // tag id
-         B("\x05\x00") +            // version 5.0
-         '\x80' +                   // flags: syncsafe switch
+     std::string("ID3") + // tag id
+         B("\x05\x00") +  // version 5.0
+         '\x80' +         // flags: syncsafe switch
          Syncsafe32(20) + std::string(20, 'j'),
      Tag(4, 0, Frame(4, "SYLT", NewBody(), true))},
     {"EmptyV3Tag", Tag(3, 0, ""), Tag(3, 0, Frame(3, "SYLT", NewBody()))},
@@ -149,8 +151,8 @@ const WriteCase kWriteCases[] = {
     // copied whole and counted in the new tag size.
     {"V3ExtendedHeader",
      Tag(3, kTagFlagExtHeader,
-         B("\x00\x00\x00\x0A") + // extended header size
-             B("\x80\x00") +     // extended flags: CRC present
+         B("\x00\x00\x00\x0A") +     // extended header size
+             B("\x80\x00") +         // extended flags: CRC present
              B("\x00\x00\x00\x40") + // size of padding
              B("\x12\x34\x56\x78") + // CRC
              Frame(3, "TIT2", TextBody("Song")) + Frame(3, "SYLT", OldBody()) + Padding(64)),
@@ -223,7 +225,8 @@ TEST(TrackWriteRealMp3, TagPutInFrontOfTheWholeTrack)
     EXPECT_EQ(ReadFile(track), tag + mp3);
 
     ASSERT_TRUE(SaveEntryLrc(track, track, "[00:02.00]\nagain").Saved());
-    const std::string again = Tag(4, 0, Frame(4, "SYLT", SyltBody({{"\nagain", 2000}}, false, kDescriptor), true));
+    const std::string again =
+        Tag(4, 0, Frame(4, "SYLT", SyltBody({{"\nagain", 2000}}, false, kDescriptor), true));
     EXPECT_EQ(ReadFile(track), again + mp3);
 }
 
@@ -236,7 +239,7 @@ TEST(TrackWriteStampRange, TimesPastTheSyncsafeRangeNotChanged)
         const char* time;
         const char* printed;
     } cases[] = {
-        {"4473:55.45", "4473:55.45"}, // 268435450 ms: still fits
+        {"4473:55.45", "4473:55.45"},  // 268435450 ms: still fits
         {"4473:55.455", "4473:55.46"}, // 268435455 ms: the no-time value
         {"4473:55.46", "4473:55.46"},  // 268435460 ms
         {"5000:00.00", "5000:00.00"},
