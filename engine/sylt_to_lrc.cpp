@@ -1,6 +1,7 @@
 // SYLT frame body to LrcText, in the table layout or the file layout.
 #include "live_assert.h"
 #include "sylt.h"
+#include "sylt_body.h"
 #include "text_encoding.h"
 #include "textbuffer.h"
 
@@ -14,51 +15,8 @@ using namespace karvel;
 
 namespace {
 
-constexpr int64_t kNoTime = -1;
-
-struct RawEntry {
-    std::string_view text; // undecoded bytes, without terminator
-    int64_t ms;            // kNoTime, or 0 .. 0xFFFFFFFF
-};
-
-int64_t ReadStamp(const uint8_t* bytes, bool syncsafe)
-{
-    // 7F FF FF FF is no time; written syncsafe the same value reads 7F 7F 7F 7F.
-    const bool noTime = syncsafe ? (bytes[0] & bytes[1] & bytes[2] & bytes[3] & 0x7F) == 0x7F
-                                 : sylt_DecodeInt32(bytes, false) == kSyltNoTime;
-    if (noTime) {
-        return kNoTime;
-    }
-    return static_cast<uint32_t>(sylt_DecodeInt32(bytes, syncsafe));
-}
-
-// Splits the body into entries. False when the body is invalid: too short,
-// no descriptor terminator, or an entry whose terminator or time stamp does
-// not lie wholly inside the body.
-bool SplitEntries(const uint8_t* body, size_t size, bool syncsafe, std::vector<RawEntry>* entries)
-{
-    if (size <= 6) {
-        return false;
-    }
-    const uint8_t encoding = body[0];
-    const size_t terminator = text::TerminatorLength(encoding);
-    const size_t descriptorEnd = 6 + text::FindTerminator(body + 6, size - 6, encoding);
-    if (descriptorEnd >= size) {
-        return false;
-    }
-    for (size_t start = descriptorEnd + terminator; start < size;) {
-        const size_t end = start + text::FindTerminator(body + start, size - start, encoding);
-        const size_t stamp = end + terminator;
-        if (end >= size || stamp + 4 > size) {
-            return false;
-        }
-        entries->push_back({std::string_view(reinterpret_cast<const char*>(body) + start,
-                                             end - start),
-                            ReadStamp(body + stamp, syncsafe)});
-        start = stamp + 4;
-    }
-    return true;
-}
+using sylt_body::kNoTime;
+using sylt_body::RawEntry;
 
 // Decodes every text to UTF-8. Under encoding 0 the frame is taken as UTF-8
 // when all its texts are valid UTF-8 (frames written that way by older
@@ -155,7 +113,7 @@ int sylt_ToLrc(ID3TAG* id3, int mode)
     bool ok = true;
     try {
         std::vector<RawEntry> entries;
-        if (!SplitEntries(id3->sylt, size, syncsafe, &entries)) {
+        if (!sylt_body::SplitEntries(id3->sylt, size, syncsafe, &entries)) {
             txtbuf_Free();
             return 0; // invalid body: lrc unchanged
         }

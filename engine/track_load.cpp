@@ -1,9 +1,10 @@
 #include "messages.h"
 #include "sylt.h"
-#include "text_encoding.h"
+#include "sylt_body.h"
 #include "track_file.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace karvel {
 
@@ -12,21 +13,6 @@ namespace {
 std::optional<std::string> TextOf(const char* field)
 {
     return field != nullptr ? std::optional<std::string>(field) : std::nullopt;
-}
-
-// The entries of a SYLT body that sylt_ToLrc has accepted, so the body is
-// longer than its 6 fixed bytes and every entry lies wholly inside it.
-int CountEntries(const uint8_t* body, size_t size)
-{
-    const uint8_t encoding = body[0];
-    const size_t terminator = text::TerminatorLength(encoding);
-    size_t start = 6 + text::FindTerminator(body + 6, size - 6, encoding) + terminator;
-    int count = 0;
-    while (start < size) {
-        start += text::FindTerminator(body + start, size - start, encoding) + terminator + 4;
-        ++count;
-    }
-    return count;
 }
 
 } // namespace
@@ -49,7 +35,10 @@ TrackLyrics ReadTrackLyrics(const std::string& path, int layout)
     } else {
         result.status = LoadStatus::Loaded;
         result.lrc = tag.lrc;
-        result.entries = CountEntries(tag.sylt, static_cast<size_t>(tag.syltsize));
+        std::vector<sylt_body::RawEntry> entries;
+        sylt_body::SplitEntries(tag.sylt, static_cast<size_t>(tag.syltsize),
+                                (tag.flags & kTagFlagSyncsafe) != 0, &entries);
+        result.entries = static_cast<int>(entries.size());
     }
     result.version = tag.version;
     result.flags = tag.flags;

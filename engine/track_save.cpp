@@ -3,6 +3,7 @@
 // and on disk.
 #include "frame_walk.h"
 #include "messages.h"
+#include "path_names.h"
 #include "sylt.h"
 #include "track_file.h"
 
@@ -61,15 +62,6 @@ bool TagFitsInFile(FILE* src, int64_t* fileSize)
     return id3::kTagHeaderLength + sylt_DecodeInt32(header + 6, true) <= *fileSize;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Creates the temporary file with the target's permission bits (or the
 // usual ones for a new file), replacing a stale file of that name.
 FILE* CreateTemporary(const std::string& temporary, const std::string& target)
@@ -126,13 +118,7 @@ SaveResult WriteTrack(FILE* out, ID3TAG& tag, const std::string& source,
 
 std::string TemporaryPathFor(const std::string& target)
 {
-    const size_t slash = target.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = target.rfind('.');
-    if (dot == std::string::npos || dot <= nameStart) {
-        return target + ".mp$"; // no extension (a leading dot names a hidden file)
-    }
-    return target.substr(0, dot) + ".mp$";
+    return ReplaceExtension(target, "mp$");
 }
 
 SaveResult SaveRows(const std::string& source, const std::string& target,
