@@ -1,5 +1,5 @@
 #include "profile.h"
-#include "profile_assert.h"
+#include "live_assert.h"
 #include "profile_lines.h"
 
 #include <cstdio>
@@ -28,9 +28,9 @@ bool LookUp(const char* section, const char* key, char* dest, size_t maxlen, con
 int profile_GetString(const char* section, const char* key, const char* defValue, char* dest,
                       size_t maxlen, const char* fileName)
 {
-    PROFILE_LIVE_ASSERT(fileName != nullptr, "Filename!=NULL");
-    PROFILE_LIVE_ASSERT(maxlen > 0, "maxlen>0");
-    PROFILE_LIVE_ASSERT(dest != nullptr, "Buffer!=NULL");
+    KARVEL_LIVE_ASSERT(fileName != nullptr, "Filename!=NULL");
+    KARVEL_LIVE_ASSERT(maxlen > 0, "maxlen>0");
+    KARVEL_LIVE_ASSERT(dest != nullptr, "Buffer!=NULL");
     if (LookUp(section, key, dest, maxlen, fileName)) {
         return 1;
     }
@@ -40,7 +40,7 @@ int profile_GetString(const char* section, const char* key, const char* defValue
 
 long profile_GetLong(const char* section, const char* key, const char* fileName)
 {
-    PROFILE_LIVE_ASSERT(fileName != nullptr, "Filename!=NULL");
+    KARVEL_LIVE_ASSERT(fileName != nullptr, "Filename!=NULL");
     char text[64];
     if (!LookUp(section, key, text, sizeof text, fileName) || text[0] == '\0') {
         return 0;

@@ -1,5 +1,5 @@
 #include "profile.h"
-#include "profile_assert.h"
+#include "live_assert.h"
 #include "profile_lines.h"
 
 #include <algorithm>
@@ -235,7 +235,7 @@ int WriteNewFile(const char* section, const char* key, const char* value, const 
 int profile_PutString(const char* section, const char* key, const char* value,
                       const char* fileName)
 {
-    PROFILE_LIVE_ASSERT(fileName != nullptr, "Filename!=NULL");
+    KARVEL_LIVE_ASSERT(fileName != nullptr, "Filename!=NULL");
     section = section != nullptr ? section : "";
     key = key != nullptr ? key : "";
     value = value != nullptr ? value : "";
