@@ -48,6 +48,18 @@ const MenuEntry kHelpMenu[] = {
     {ids::kAbout, "&About", "Display version information, web-site link and copyright."},
 };
 
+// A menu item whose help text is exactly the one given: the toolkit fills an
+// empty help text of a stock identifier with its own stock help, but
+// "Save as..." is meant to show nothing in the status bar.
+class ExactHelpMenuItem : public wxMenuItem {
+public:
+    ExactHelpMenuItem(wxMenu* menu, int id, const wxString& label, const wxString& help)
+        : wxMenuItem(menu, id, label, help, wxITEM_NORMAL)
+    {
+        m_help = help;
+    }
+};
+
 template <size_t N>
 wxMenu* BuildMenu(const MenuEntry (&entries)[N])
 {
@@ -56,8 +68,8 @@ wxMenu* BuildMenu(const MenuEntry (&entries)[N])
         if (e.id == wxID_SEPARATOR) {
             menu->AppendSeparator();
         } else {
-            menu->Append(new wxMenuItem(menu, e.id, wxString::FromUTF8(e.label),
-                                        wxString::FromUTF8(e.help), wxITEM_NORMAL));
+            menu->Append(new ExactHelpMenuItem(menu, e.id, wxString::FromUTF8(e.label),
+                                               wxString::FromUTF8(e.help)));
         }
     }
     return menu;

@@ -132,7 +132,6 @@ protected:
         }
     }
 
-    std::string ConfigHome() const { return m_config.path().string(); }
     std::string SettingsDir() const { return m_config.File(kProgramName); }
     std::string SettingsPath() const { return SettingsDir() + "/karveleditor.ini"; }
 

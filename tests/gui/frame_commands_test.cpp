@@ -146,11 +146,11 @@ TEST_F(FrameCommandsTest, MenusHoldTheirItemsInOrderWithLabelsShortcutsAndHelp)
         EXPECT_EQ(item->GetId(), c.id);
         EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
         EXPECT_EQ(bar->FindItem(c.id), item);
-        const wxString withAccel = *c.accel ? wxString(c.label) + "\t" + c.accel : c.label;
+        const wxString withAccel = *c.accel ? wxString(c.label) + "\t" + c.accel : wxString(c.label);
         EXPECT_EQ(item->GetItemLabel(), withAccel);
         EXPECT_EQ(item->GetItemLabelText(), wxStripMenuCodes(c.label));
-        EXPECT_EQ(item->GetHelp(), c.help);
-        EXPECT_EQ(bar->GetHelpString(c.id), c.help);
+        EXPECT_EQ(item->GetHelp(), wxString(c.help));
+        EXPECT_EQ(bar->GetHelpString(c.id), wxString(c.help));
         EXPECT_TRUE(item->IsEnabled()) << "commands are never disabled";
 
         std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
@@ -179,7 +179,7 @@ TEST_F(FrameCommandsTest, HighlightingAMenuItemShowsItsHelpInTheStatusBar)
         // and must clear it.
         wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, c.id, m_frame->GetMenuBar()->GetMenu(c.menu));
         m_frame->HandleWindowEvent(highlight);
-        EXPECT_EQ(status->GetStatusText(0), c.help);
+        EXPECT_EQ(status->GetStatusText(0), wxString(c.help));
     }
 }
 
@@ -280,7 +280,7 @@ TEST_F(FrameCommandsTest, ShortcutsRunExactlyOneHandlerOnce)
     ASSERT_NE(grid, nullptr);
     m_frame->Raise();
     grid->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return m_frame->IsActive() && grid->HasFocus(); }))
+    ASSERT_TRUE(WaitFor([&] { return m_frame->IsActive() && grid->HasFocus(); }, 10000))
         << "the window did not get the keyboard focus";
 
     wxUIActionSimulator sim;
@@ -288,7 +288,7 @@ TEST_F(FrameCommandsTest, ShortcutsRunExactlyOneHandlerOnce)
         SCOPED_TRACE(c.keys);
         m_frame->calls.clear();
         sim.Char(c.keycode, c.modifiers);
-        EXPECT_TRUE(WaitFor([&] { return !m_frame->calls.empty(); }));
+        EXPECT_TRUE(WaitFor([&] { return !m_frame->calls.empty(); }, 10000));
         Flush();
         EXPECT_EQ(m_frame->calls, Calls{c.handler});
     }

@@ -7,6 +7,15 @@
 
 #include <wx/wx.h>
 
+#include <functional>
+#include <ostream>
+
+// Failure messages show wxString values as text.
+inline void PrintTo(const wxString& text, std::ostream* os)
+{
+    *os << '"' << text.utf8_string() << '"';
+}
+
 // Dialog expectations report through GoogleTest.
 class KarvelDialogHook;
 #define wxTEST_DIALOG_HOOK_CLASS KarvelDialogHook
