@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -251,4 +252,20 @@ BENCHMARK(BM_SaveEntryLrc)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Every block from the heap, and the heap kept between iterations. By
+    // default glibc maps blocks of 128 KB and more afresh (and raises that
+    // threshold once such a block is freed), so only the large sizes would
+    // pay for the kernel's first touch of new pages, and how much would
+    // depend on what ran before. The figures show the code's own work.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -45,4 +45,20 @@ inline std::string ErrorCreatingOutput(const std::string& path)
     return "Error creating output file \"" + path + "\".";
 }
 
+// Verification of the table.
+inline constexpr char kNotSorted[] = "The time-stamps are not in sorted order.\n";
+
+inline std::string NoTextForStamp(const std::string& time)
+{
+    return "No text/lyrics for time-stamp [" + time + "].\n. Remove row or enter text.";
+}
+
+inline std::string NoStampForText(const std::string& text)
+{
+    return "No time-stamp for the row with lyrics \"" + text +
+           "\"\n. Remove row or enter a time-stamp.";
+}
+
+inline constexpr char kInvalidOffset[] = "Invalid time offset (must be in seconds)";
+
 } // namespace karvel::msg

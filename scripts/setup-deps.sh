@@ -14,6 +14,16 @@ packages=(
   xvfb xauth xdotool imagemagick groff
 )
 
+# Extra groups on request: "fuzz" (clang with libFuzzer), "bench" (the peer
+# tagger and the tools that time it).
+for group in "$@"; do
+  case "$group" in
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    bench) packages+=(libbenchmark-dev kid3-cli time valgrind) ;;
+    *) echo "unknown package group: $group" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then

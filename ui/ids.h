@@ -16,6 +16,10 @@ enum : int {
     kSlider = 1006,
     kMediaCtrl = 1100,
     kTimer = 1101,
+    kInsertRow = 1103, // context menu of the table
+    kDeleteRow = 1104,
+    kClearTimeStamps = 1105,
+    kAddOffset = 1106,
     kOpen = wxID_OPEN,       // 5000
     kCloseTrack = wxID_CLOSE, // 5001
     kSave = wxID_SAVE,       // 5003

@@ -52,24 +52,29 @@ void KarvelFrameCode::ConnectOwnHandlers(bool connect)
         Bind(wxEVT_MEDIA_LOADED, &KarvelFrameCode::OnMediaLoaded, this, ids::kMediaCtrl);
         Bind(wxEVT_KEY_DOWN, &KarvelFrameCode::OnKeyDown, this);
         Bind(wxEVT_TIMER, &KarvelFrameCode::OnTimer, this, ids::kTimer);
+        Bind(wxEVT_MENU, &KarvelFrameCode::OnInsertRow, this, ids::kInsertRow);
+        Bind(wxEVT_MENU, &KarvelFrameCode::OnDeleteRow, this, ids::kDeleteRow);
+        Bind(wxEVT_MENU, &KarvelFrameCode::OnClearTimeStamps, this, ids::kClearTimeStamps);
+        Bind(wxEVT_MENU, &KarvelFrameCode::OnAddOffset, this, ids::kAddOffset);
     } else {
         Unbind(wxEVT_MEDIA_STOP, &KarvelFrameCode::OnMediaStop, this, ids::kMediaCtrl);
         Unbind(wxEVT_MEDIA_LOADED, &KarvelFrameCode::OnMediaLoaded, this, ids::kMediaCtrl);
         Unbind(wxEVT_KEY_DOWN, &KarvelFrameCode::OnKeyDown, this);
         Unbind(wxEVT_TIMER, &KarvelFrameCode::OnTimer, this, ids::kTimer);
+        Unbind(wxEVT_MENU, &KarvelFrameCode::OnInsertRow, this, ids::kInsertRow);
+        Unbind(wxEVT_MENU, &KarvelFrameCode::OnDeleteRow, this, ids::kDeleteRow);
+        Unbind(wxEVT_MENU, &KarvelFrameCode::OnClearTimeStamps, this, ids::kClearTimeStamps);
+        Unbind(wxEVT_MENU, &KarvelFrameCode::OnAddOffset, this, ids::kAddOffset);
     }
 }
 
 void KarvelFrameCode::OnClose(wxCloseEvent& event)
 {
+    if (!AskSaveChanges()) {
+        return; // the save failed: the window stays open and nothing is stored
+    }
     m_timer->Stop();
     wxGetApp().SaveSettings(GetSize());
     event.Skip();
 }
 
-// Playback and stamping come with the playback commands; until then these
-// notifications pass on untouched.
-void KarvelFrameCode::OnMediaStop(wxMediaEvent& event) { event.Skip(); }
-void KarvelFrameCode::OnMediaLoaded(wxMediaEvent& event) { event.Skip(); }
-void KarvelFrameCode::OnKeyDown(wxKeyEvent& event) { event.Skip(); }
-void KarvelFrameCode::OnTimer(wxTimerEvent& event) { event.Skip(); }

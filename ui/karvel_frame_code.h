@@ -1,12 +1,16 @@
 // The main window's logic: the media control, the 100 ms timer, the editor
 // state, and the handlers that give the commands their behaviour. Each group
-// of handlers lives in a source file of its own.
+// of handlers lives in a source file of its own: open_save.cpp,
+// table_editing.cpp, verification.cpp, playback.cpp.
 #pragma once
 
 #include "karvel_frame.h"
+#include "lyric_rows.h"
 
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
+
+#include <vector>
 
 class wxKeyEvent;
 class wxMediaCtrl;
@@ -19,12 +23,47 @@ public:
     ~KarvelFrameCode() override;
 
 protected:
+    // Closing the window (karvel_frame_code.cpp).
     void OnClose(wxCloseEvent& event) override;
 
+    // Opening and saving (open_save.cpp).
+    void OnOpen(wxCommandEvent& event) override;
+    void OnSave(wxCommandEvent& event) override;
+    void OnSaveAs(wxCommandEvent& event) override;
+    bool LoadLyrics();
+    void UpdateTitle();
+    bool CheckTrackOpen();
+    bool AskSaveChanges();
+    bool SaveTrack(bool saveAs);
+
+    // Editing the table (table_editing.cpp).
+    void OnCellChange(wxGridEvent& event) override;
+    void OnCellRightClick(wxGridEvent& event) override;
+    void OnClearTable(wxCommandEvent& event) override;
+    void OnInsertRow(wxCommandEvent& event);
+    void OnDeleteRow(wxCommandEvent& event);
+    void OnClearTimeStamps(wxCommandEvent& event);
+    void OnAddOffset(wxCommandEvent& event);
+    // The context menu for m_contextRow; the caller owns it.
+    wxMenu* CreateContextMenu() const;
+
+    // Verification (verification.cpp).
+    void OnVerify(wxCommandEvent& event) override;
+
+    // Playback (playback.cpp).
     void OnMediaStop(wxMediaEvent& event);
     void OnMediaLoaded(wxMediaEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnTimer(wxTimerEvent& event);
+    // Writes "mm:ss.dd" of position (centiseconds; -1: the playback position)
+    // into text and returns the centiseconds used.
+    wxLongLong_t FormatTimeStamp(wxLongLong_t position, wxString& text);
+
+    // The table as the document (table_rows.cpp).
+    void CommitCellEdit();
+    std::vector<karvel::LyricRow> TableRows() const;
+    void EmptyTable();
+    void InsertRowsAboveEntryRow(const std::vector<karvel::LyricRow>& rows);
 
     wxMediaCtrl* m_mediaCtrl;
     wxTimer* m_timer;

@@ -1,0 +1,171 @@
+#include "table_commands.h"
+
+#include "messages.h"
+#include "sylt.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace karvel {
+
+namespace {
+
+bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t begin = 0;
+    size_t end = s.size();
+    while (begin < end && IsWhiteSpace(s[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsWhiteSpace(s[end - 1])) {
+        --end;
+    }
+    return s.substr(begin, end - begin);
+}
+
+std::string TrimEnd(const std::string& s)
+{
+    size_t end = s.size();
+    while (end > 0 && IsWhiteSpace(s[end - 1])) {
+        --end;
+    }
+    return s.substr(0, end);
+}
+
+std::optional<int32_t> StampOf(const std::string& time)
+{
+    int32_t ms;
+    if (sylt_ParseStamp(("[" + time + "]").c_str(), &ms)) {
+        return ms;
+    }
+    return std::nullopt;
+}
+
+// The whole text as a decimal number of seconds, in milliseconds truncated
+// toward zero; nothing when anything follows the number or it is out of range.
+std::optional<int64_t> SecondsAsMs(const std::string& text)
+{
+    if (text.empty() || IsWhiteSpace(text[0])) {
+        return std::nullopt;
+    }
+    char* end;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(seconds) || std::fabs(seconds) > 2147483.647) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(seconds * 1000.0);
+}
+
+} // namespace
+
+std::string FormatCentiseconds(int64_t centiseconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02d.%02d",
+                  static_cast<long long>(centiseconds / 6000),
+                  static_cast<int>((centiseconds / 100) % 60), static_cast<int>(centiseconds % 100));
+    return text;
+}
+
+Offset ParseOffset(const std::string& typed)
+{
+    std::string value = Trim(typed);
+    if (value.empty()) {
+        return Offset{};
+    }
+    bool negative = false;
+    if (value[0] == '-') {
+        negative = true;
+        value = Trim(value.substr(1));
+    }
+    std::optional<int64_t> ms = SecondsAsMs(value);
+    if (!ms) {
+        if (const std::optional<int32_t> stamp = StampOf(value)) {
+            ms = *stamp;
+        }
+    }
+    if (!ms) {
+        return Offset{Offset::Invalid, 0};
+    }
+    return Offset{Offset::Valid, negative ? -*ms : *ms};
+}
+
+std::optional<std::string> ShiftedTimeCell(const std::string& cell, int64_t offsetMs)
+{
+    const std::optional<int32_t> stamp = StampOf(cell);
+    if (!stamp) {
+        return std::nullopt;
+    }
+    int64_t ms = *stamp + offsetMs;
+    if (ms < 0) {
+        ms = 0;
+    }
+    return FormatCentiseconds((ms + 5) / 10);
+}
+
+Verification VerifyRows(const std::vector<LyricRow>& rows)
+{
+    Verification result;
+    int64_t previous = -1;
+    std::string line;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string time = Trim(rows[i].time);
+        const std::string text = TrimEnd(rows[i].text);
+        if (time.empty() && text.empty()) {
+            continue;
+        }
+        auto fail = [&](int column, std::string message) {
+            result.passed = false;
+            result.row = static_cast<int>(i);
+            result.column = column;
+            result.message = std::move(message);
+        };
+        const std::optional<int32_t> stamp = text.empty() || time.empty() ? std::nullopt
+                                                                          : StampOf(time);
+        if (text.empty()) {
+            fail(1, msg::NoTextForStamp(time));
+        } else if (time.empty()) {
+            fail(0, msg::NoStampForText(text));
+        } else if (!stamp) {
+            fail(0, msg::InvalidStamp("[" + time + "]"));
+        } else if (*stamp <= previous) {
+            fail(0, msg::kNotSorted);
+        }
+        if (!result.passed) {
+            break;
+        }
+        previous = *stamp;
+
+        // The first character says whether the text starts a lyric line.
+        std::string piece = text;
+        bool newLine = true;
+        if (text[0] == '#') {
+            piece = text.substr(1);
+        } else if (text[0] == '_') {
+            piece = text.substr(1);
+            newLine = false;
+        } else if (text[0] == ' ') {
+            piece = " " + text.substr(text.find_first_not_of(' '));
+            newLine = false;
+        } else if (text[0] == '-') {
+            newLine = false;
+        }
+        if (newLine && !line.empty()) {
+            result.lines.push_back(line);
+            line.clear();
+        }
+        line += piece;
+    }
+    if (!line.empty()) {
+        result.lines.push_back(line);
+    }
+    return result;
+}
+
+} // namespace karvel

@@ -1,0 +1,49 @@
+// Rules of the table commands that need no toolkit: the time text of the
+// window, the offset command and the verification of a table. The window's
+// handlers gather input, call these, and show the result.
+#pragma once
+
+#include "lyric_rows.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace karvel {
+
+// "mm:ss.dd" of a time in centiseconds; minutes take more digits when needed
+// (600000 gives "100:00.00").
+std::string FormatCentiseconds(int64_t centiseconds);
+
+// What the user typed into the offset dialog.
+struct Offset {
+    enum Kind { Empty, Invalid, Valid } kind = Empty;
+    int64_t ms = 0;
+};
+
+// Reads an offset: seconds as a decimal number ("2", "+2", "2.0", "-0.5",
+// "1e1"), truncated to milliseconds, or a time stamp ("00:02.00"); a
+// leading "-" subtracts either form. Blank text is Empty.
+Offset ParseOffset(const std::string& typed);
+
+// The time cell after shifting its stamp by offsetMs, clamped at 0 and
+// rounded to centiseconds (halves up); nothing when the cell does not hold
+// a time stamp.
+std::optional<std::string> ShiftedTimeCell(const std::string& cell, int64_t offsetMs);
+
+// The outcome of verifying a table.
+struct Verification {
+    bool passed = true;
+    int row = -1;        // the faulty row
+    int column = 0;      // 0 time, 1 text
+    std::string message; // what is wrong
+    std::vector<std::string> lines; // the preview: the texts joined into lyric lines
+};
+
+// Checks the rows in order (empty row, missing text, missing time, unreadable
+// time, order) and stops at the first fault; builds the preview lines of the
+// rows it passed.
+Verification VerifyRows(const std::vector<LyricRow>& rows);
+
+} // namespace karvel

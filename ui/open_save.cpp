@@ -1,0 +1,146 @@
+// Opening a track, saving it, and the state around them: the title, the
+// open-track check and the unsaved-changes question.
+#include "karvel_frame_code.h"
+
+#include "messages.h"
+#include "sylt.h"
+#include "track_file.h"
+
+#include <wx/filedlg.h>
+#include <wx/grid.h>
+#include <wx/mediactrl.h>
+#include <wx/msgdlg.h>
+
+using namespace karvel;
+
+namespace {
+
+constexpr char kTitle[] = "Karvel Editor";
+
+wxString FolderPart(const wxString& path)
+{
+    return path.BeforeLast('/');
+}
+
+} // namespace
+
+void KarvelFrameCode::OnOpen(wxCommandEvent&)
+{
+    m_mediaCtrl->Stop();
+    if (!AskSaveChanges()) {
+        return;
+    }
+    wxFileDialog dialog(this, "Open file...", m_trackFolder, wxEmptyString,
+                        "MP3 tracks|*.mp3;|All files|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK) {
+        return;
+    }
+    const wxString path = dialog.GetPath();
+    if (!m_mediaCtrl->Load(path)) {
+        wxMessageBox("Failure to open the file for playback.", "Error", wxOK | wxICON_ERROR, this);
+        return;
+    }
+    m_trackFile = path;
+    m_trackFolder = FolderPart(path);
+    LoadLyrics();
+    UpdateTitle();
+    m_modified = false;
+}
+
+bool KarvelFrameCode::LoadLyrics()
+{
+    EmptyTable();
+    const TrackLyrics lyrics = ReadTrackLyrics(m_trackFile.utf8_string(), kLrcTableLayout);
+    switch (lyrics.status) {
+    case LoadStatus::Loaded:
+        InsertRowsAboveEntryRow(RowsFromTableLrc(lyrics.lrc));
+        return true;
+    case LoadStatus::OpenFailed:
+        wxMessageBox(msg::kFailureOpening, "Error", wxOK | wxICON_ERROR, this);
+        return false;
+    default:
+        wxMessageBox(wxString::FromUTF8(LoadMessage(lyrics.status)), "Notice",
+                     wxOK | wxICON_INFORMATION, this);
+        return true;
+    }
+}
+
+void KarvelFrameCode::UpdateTitle()
+{
+    if (m_trackFile.empty()) {
+        SetTitle(kTitle);
+    } else {
+        SetTitle(wxString(kTitle) + " - " + m_trackFile.AfterLast('/'));
+    }
+}
+
+bool KarvelFrameCode::CheckTrackOpen()
+{
+    if (!m_trackFile.empty()) {
+        return true;
+    }
+    wxMessageBox("No track is currently open.\nPlease open an MP3 track first.",
+                 "Cannot complete this operation", wxOK | wxICON_INFORMATION, this);
+    return false;
+}
+
+bool KarvelFrameCode::AskSaveChanges()
+{
+    CommitCellEdit();
+    if (!m_modified) {
+        return true;
+    }
+    const int answer = wxMessageBox(
+        "The SYLT data was modified since it was last saved.\nDo you wish to save the track first?",
+        "Unsaved changes", wxYES_NO | wxICON_QUESTION, this);
+    if (answer != wxYES) {
+        return true;
+    }
+    return SaveTrack(false);
+}
+
+void KarvelFrameCode::OnSave(wxCommandEvent&)
+{
+    CommitCellEdit();
+    if (CheckTrackOpen()) {
+        SaveTrack(false);
+    }
+}
+
+void KarvelFrameCode::OnSaveAs(wxCommandEvent&)
+{
+    CommitCellEdit();
+    if (CheckTrackOpen()) {
+        SaveTrack(true);
+    }
+}
+
+bool KarvelFrameCode::SaveTrack(bool saveAs)
+{
+    m_grid->HideCellEditControl();
+    const wxString source = m_trackFile;
+    if (m_trackFile.empty() || saveAs) {
+        wxFileDialog dialog(this, "Save file...", m_trackFolder, m_trackFile.AfterLast('/'),
+                            "MP3 tracks|*.mp3|All files|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                            wxDefaultPosition, wxDefaultSize, "filedlg");
+        if (dialog.ShowModal() != wxID_OK) {
+            return false;
+        }
+        m_trackFile = dialog.GetPath();
+        m_trackFolder = FolderPart(m_trackFile);
+        UpdateTitle();
+    }
+
+    const SaveResult result =
+        SaveRows(source.utf8_string(), m_trackFile.utf8_string(), TableRows());
+    if (!result.Saved()) {
+        wxMessageBox(wxString::FromUTF8(SaveMessage(result)), "Error", wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    if (result.emptyStamps > 0) {
+        wxMessageBox(msg::kEmptyStamps, "Error", wxOK | wxICON_INFORMATION, this);
+    }
+    m_modified = false;
+    return true;
+}

@@ -1,0 +1,46 @@
+// The lyrics table as the editor's document: reading it as rows, filling it
+// and emptying it. Cell texts cross to UTF-8 here and nowhere else.
+#include "karvel_frame_code.h"
+
+#include <wx/grid.h>
+
+using karvel::LyricRow;
+
+void KarvelFrameCode::CommitCellEdit()
+{
+    m_grid->SaveEditControlValue();
+    m_grid->HideCellEditControl();
+}
+
+std::vector<LyricRow> KarvelFrameCode::TableRows() const
+{
+    std::vector<LyricRow> rows;
+    rows.reserve(m_grid->GetNumberRows());
+    for (int row = 0; row < m_grid->GetNumberRows(); ++row) {
+        rows.push_back({m_grid->GetCellValue(row, 0).utf8_string(),
+                        m_grid->GetCellValue(row, 1).utf8_string()});
+    }
+    return rows;
+}
+
+void KarvelFrameCode::EmptyTable()
+{
+    m_grid->ClearGrid();
+    if (m_grid->GetNumberRows() > 1) {
+        m_grid->DeleteRows(0, m_grid->GetNumberRows() - 1, true);
+    }
+}
+
+void KarvelFrameCode::InsertRowsAboveEntryRow(const std::vector<LyricRow>& rows)
+{
+    if (rows.empty()) {
+        return;
+    }
+    const int first = m_grid->GetNumberRows() - 1;
+    m_grid->InsertRows(first, static_cast<int>(rows.size()), true);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int row = first + static_cast<int>(i);
+        m_grid->SetCellValue(row, 0, wxString::FromUTF8(rows[i].time));
+        m_grid->SetCellValue(row, 1, wxString::FromUTF8(rows[i].text));
+    }
+}
