@@ -126,21 +126,21 @@ Verification VerifyRows(const std::vector<LyricRow>& rows)
             result.column = column;
             result.message = std::move(message);
         };
-        const std::optional<int32_t> stamp = text.empty() || time.empty() ? std::nullopt
-                                                                          : StampOf(time);
+        int32_t stamp = 0;
+        const bool readable = !time.empty() && sylt_ParseStamp(("[" + time + "]").c_str(), &stamp);
         if (text.empty()) {
             fail(1, msg::NoTextForStamp(time));
         } else if (time.empty()) {
             fail(0, msg::NoStampForText(text));
-        } else if (!stamp) {
+        } else if (!readable) {
             fail(0, msg::InvalidStamp("[" + time + "]"));
-        } else if (*stamp <= previous) {
+        } else if (stamp <= previous) {
             fail(0, msg::kNotSorted);
         }
         if (!result.passed) {
             break;
         }
-        previous = *stamp;
+        previous = stamp;
 
         // The first character says whether the text starts a lyric line.
         std::string piece = text;

@@ -9,6 +9,9 @@ namespace {
 
 char* Buffer = nullptr;
 uint32_t BufferSize = 0;
+// The text's length, remembered so that appending does not scan the whole
+// text each time (assembling a long text would be quadratic otherwise).
+size_t TextLength = 0;
 txtbuf_Allocator Allocate = nullptr;
 
 constexpr uint32_t kFirstCapacity = 512;
@@ -57,7 +60,7 @@ char* txtbuf_Reserve(uint32_t n)
 int txtbuf_Append(const char* text)
 {
     KARVEL_LIVE_ASSERT(text != nullptr, "text != NULL");
-    const size_t current = Buffer != nullptr ? std::strlen(Buffer) : 0;
+    const size_t current = TextLength;
     const size_t needed = current + std::strlen(text) + 1;
     if (needed > UINT32_MAX) {
         return 0;
@@ -67,6 +70,7 @@ int txtbuf_Append(const char* text)
         return 0;
     }
     std::memcpy(buffer + current, text, needed - current);
+    TextLength = needed - 1;
     return 1;
 }
 
@@ -81,6 +85,7 @@ void txtbuf_Free()
     std::free(Buffer);
     Buffer = nullptr;
     BufferSize = 0;
+    TextLength = 0;
 }
 
 uint32_t txtbuf_Capacity()
