@@ -1,6 +1,8 @@
 #include "cli_output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace karvel::cli {
 
@@ -18,6 +20,23 @@ std::string OneLine(const std::string& message)
 void Report(const std::string& track, const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\n", track.c_str(), OneLine(message).c_str());
+}
+
+std::string OutputError(int error)
+{
+    return std::string("Error writing standard output") +
+           (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + ".";
+}
+
+bool FlushOutput(const std::string& name)
+{
+    // ferror as well: a write that failed earlier, when the buffer filled,
+    // leaves nothing for the last flush to fail on.
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+        return true;
+    }
+    Report(name, OutputError(errno));
+    return false;
 }
 
 int UsageError(const std::string& command, const std::string& message)

@@ -20,6 +20,13 @@ std::string OneLine(const std::string& message);
 // "TRACK: message" on standard error.
 void Report(const std::string& track, const std::string& message);
 
+// Flushes standard output. A failed write there loses data, so it fails the
+// command: reported under name ("TRACK: ..." form) and false returned.
+bool FlushOutput(const std::string& name);
+
+// The message for a failed write to standard output.
+std::string OutputError(int error);
+
 // A usage error: the message and a hint at --help, on standard error.
 int UsageError(const std::string& command, const std::string& message);
 

@@ -7,6 +7,7 @@
 #include "track_file.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace karvel::cli {
 
@@ -43,6 +44,30 @@ int Status(bool allOk)
     return allOk ? kExitOk : kExitTrackFailed;
 }
 
+// True when both paths name one existing file, however they are spelt.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Exports a track to an LRC file, never over the track itself (an -o naming
+// the track, or a track whose own extension is lrc); failures are reported.
+bool ExportToFile(const std::string& track, const std::string& lrc)
+{
+    if (SameFile(track, lrc)) {
+        Report(track, "the LRC file would replace the track itself; nothing was written");
+        return false;
+    }
+    const ExportResult result = ExportLrcFile(track, lrc);
+    if (!result.Exported()) {
+        Report(track, ExportMessage(result));
+    }
+    return result.Exported();
+}
+
 } // namespace
 
 int RunShow(const Arguments& args)
@@ -59,7 +84,7 @@ int RunShow(const Arguments& args)
     for (const LyricRow& row : RowsFromTableLrc(lyrics.lrc)) {
         std::printf("%s\t%s\n", row.time.c_str(), row.text.c_str());
     }
-    return std::fflush(stdout) == 0 ? kExitOk : kExitTrackFailed;
+    return Status(FlushOutput(track));
 }
 
 int RunExport(const Arguments& args)
@@ -69,9 +94,13 @@ int RunExport(const Arguments& args)
     }
     if (args.operands.size() == 1) {
         const std::string& track = args.operands[0];
-        const ExportResult result = args.output.empty() ? ExportLrc(track, stdout)
-                                                        : ExportLrcFile(track, args.output);
-        if (!result.Exported()) {
+        if (!args.output.empty()) {
+            return Status(ExportToFile(track, args.output));
+        }
+        const ExportResult result = ExportLrc(track, stdout);
+        if (result.status == ExportStatus::WriteFailed) {
+            Report(track, OutputError(result.error)); // the result names no file
+        } else if (!result.Exported()) {
             Report(track, ExportMessage(result));
         }
         return Status(result.Exported());
@@ -82,9 +111,11 @@ int RunExport(const Arguments& args)
     bool allOk = true;
     for (const std::string& track : args.operands) {
         const std::string lrc = LrcPathFor(track);
-        const ExportResult result = ExportLrcFile(track, lrc);
-        Report(track, result.Exported() ? "exported to " + lrc : ExportMessage(result));
-        allOk = allOk && result.Exported();
+        const bool exported = ExportToFile(track, lrc);
+        if (exported) {
+            Report(track, "exported to " + lrc);
+        }
+        allOk = allOk && exported;
     }
     return Status(allOk);
 }
@@ -129,6 +160,20 @@ int RunStrip(const Arguments& args)
     return Status(allOk);
 }
 
+std::string OptionNotTaken(const Arguments& args, unsigned taken)
+{
+    if (!args.output.empty() && !(taken & kOptionOutput)) {
+        return "-o";
+    }
+    if (args.beside && !(taken & kOptionBeside)) {
+        return "--beside";
+    }
+    if (args.json && !(taken & kOptionJson)) {
+        return "--json";
+    }
+    return std::string();
+}
+
 const Command* Commands(size_t* count)
 {
     static const Command kCommands[] = {
@@ -136,14 +181,14 @@ const Command* Commands(size_t* count)
          "Usage: karvel-sylt show TRACK.mp3\n"
          "Prints the lyrics table the editor shows for the track: one row per line,\n"
          "the time, a tab, and the text with its markers.\n",
-         RunShow},
+         RunShow, 0},
         {"export", "export TRACK.mp3... [-o OUT.lrc]    SYLT frame to LRC",
          "Usage: karvel-sylt export TRACK.mp3 [-o OUT.lrc]\n"
          "       karvel-sylt export TRACK.mp3 TRACK.mp3...\n"
          "Writes the SYLT frame stored in each track as an LRC file. One track goes to\n"
          "standard output, or to OUT.lrc with -o; several tracks each go to the .lrc\n"
          "file of the same name beside them.\n",
-         RunExport},
+         RunExport, kOptionOutput},
         {"import", "import TRACK.mp3 LYRICS.lrc [-o OUT.mp3] | --beside TRACK.mp3...",
          "Usage: karvel-sylt import TRACK.mp3 LYRICS.lrc [-o OUT.mp3]\n"
          "       karvel-sylt import --beside TRACK.mp3...\n"
@@ -151,17 +196,17 @@ const Command* Commands(size_t* count)
          "Import then Save do. The track is rewritten in place through a temporary\n"
          "file, or written to OUT.mp3 with -o. With --beside each track takes the .lrc\n"
          "file of the same name beside it.\n",
-         RunImport},
+         RunImport, kOptionOutput | kOptionBeside},
         {"strip", "strip TRACK.mp3...                  remove the SYLT frames",
          "Usage: karvel-sylt strip TRACK.mp3...\n"
          "Removes the SYLT frames of each track, as saving an empty table does.\n"
          "Tracks without a SYLT frame are left untouched.\n",
-         RunStrip},
+         RunStrip, 0},
         {"info", "info TRACK.mp3... [--json]          tag version, texts and entry count",
          "Usage: karvel-sylt info TRACK.mp3... [--json]\n"
          "Prints the tag version, flags, title, artist, album and the number of SYLT\n"
          "entries of each track; --json prints the same as a JSON array.\n",
-         RunInfo},
+         RunInfo, kOptionJson},
     };
     *count = sizeof kCommands / sizeof kCommands[0];
     return kCommands;

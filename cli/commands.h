@@ -4,6 +4,8 @@
 
 #include "cli_output.h"
 
+#include <string>
+
 namespace karvel::cli {
 
 struct Command {
@@ -11,7 +13,17 @@ struct Command {
     const char* synopsis; // one line, for the tool's --help
     const char* help;     // the command's --help
     int (*run)(const Arguments& args);
+    unsigned options;     // the options it takes: kOptionOutput | kOptionBeside | kOptionJson
 };
+
+enum : unsigned {
+    kOptionOutput = 1, // -o/--output
+    kOptionBeside = 2, // --beside
+    kOptionJson = 4,   // --json
+};
+
+// The first option given that the command does not take, or empty.
+std::string OptionNotTaken(const Arguments& args, unsigned taken);
 
 int RunShow(const Arguments& args);
 int RunExport(const Arguments& args);

@@ -119,7 +119,7 @@ int RunInfo(const Arguments& args)
     if (args.json) {
         std::printf("%s]\n", first ? "" : "\n");
     }
-    return allOk ? kExitOk : kExitTrackFailed;
+    return FlushOutput("karvel-sylt info") && allOk ? kExitOk : kExitTrackFailed;
 }
 
 } // namespace karvel::cli

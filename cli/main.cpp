@@ -10,18 +10,19 @@ using namespace karvel::cli;
 
 namespace {
 
-void PrintToolHelp()
+// On standard output when asked for, on standard error for a usage error.
+void PrintToolHelp(FILE* out)
 {
-    std::printf("Usage: karvel-sylt COMMAND [ARGS]...\n"
-                "Synchronised lyrics (ID3v2 SYLT frames) of MP3 tracks, as Karvel Editor\n"
-                "reads and writes them.\n\nCommands:\n");
+    std::fprintf(out, "Usage: karvel-sylt COMMAND [ARGS]...\n"
+                      "Synchronised lyrics (ID3v2 SYLT frames) of MP3 tracks, as Karvel Editor\n"
+                      "reads and writes them.\n\nCommands:\n");
     size_t count;
     const Command* commands = Commands(&count);
     for (size_t i = 0; i < count; ++i) {
-        std::printf("  %s\n", commands[i].synopsis);
+        std::fprintf(out, "  %s\n", commands[i].synopsis);
     }
-    std::printf("\n'karvel-sylt COMMAND --help' describes a command.\n"
-                "Exit status: 0 success, 1 a track could not be processed, 2 usage error.\n");
+    std::fprintf(out, "\n'karvel-sylt COMMAND --help' describes a command.\n"
+                      "Exit status: 0 success, 1 a track could not be processed, 2 usage error.\n");
 }
 
 } // namespace
@@ -29,12 +30,12 @@ void PrintToolHelp()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        PrintToolHelp();
+        PrintToolHelp(stderr);
         return kExitUsage;
     }
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
-        PrintToolHelp();
+        PrintToolHelp(stdout);
         return kExitOk;
     }
     if (name == "--version") {
@@ -54,6 +55,10 @@ int main(int argc, char** argv)
         }
         if (!args.unknownOption.empty()) {
             return UsageError(name, args.unknownOption);
+        }
+        const std::string notTaken = OptionNotTaken(args, commands[i].options);
+        if (!notTaken.empty()) {
+            return UsageError(name, notTaken + " is not an option of this command");
         }
         return commands[i].run(args);
     }

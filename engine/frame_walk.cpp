@@ -64,7 +64,9 @@ bool WalkLands(FILE* fp, int64_t framesStart, int64_t tagEnd, bool syncsafe)
         if (syncsafe && !ValidSyncsafe(raw + 4)) {
             return false;
         }
-        position += 10 + static_cast<uint32_t>(sylt_DecodeInt32(raw + 4, syncsafe));
+        // Sizes are unsigned 32-bit: add them in 64 bits, or 10 + 0xFFFFFFF6
+        // wraps to 0 and the walk never moves.
+        position += int64_t{10} + static_cast<uint32_t>(sylt_DecodeInt32(raw + 4, syncsafe));
     }
     return position == tagEnd;
 }

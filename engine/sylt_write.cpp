@@ -157,7 +157,7 @@ int sylt_CopyTag(FILE* out, ID3TAG* id3)
             if (!CopyFrame(src, out, layout, frame)) {
                 return 0;
             }
-            newSize += frame.length + frame.bodySize;
+            newSize += int64_t{frame.length} + frame.bodySize;
         }
         position = bodyStart + frame.bodySize;
     }

@@ -134,6 +134,11 @@ const DamageCase kDamageCases[] = {
     {"SyltBodyPastEndIntoAudio",
      Tag(3, 0, kTitle + "SYLT" + Be32(5000) + B("\x00\x00") + B("\x00") + "eng") + kAudio,
      LoadStatus::InvalidSylt, SaveStatus::Saved},
+    // Found by fuzzing: 10 + FF FF FF F6 wrapped to 0 in 32 bits and the v2.4
+    // size decision walked on the spot for ever.
+    {"V4FrameSizeWrapsTheWalk",
+     Tag(4, 0, "TALA" + B("\xFF\xFF\xFF\xF6\x00\x00") + std::string(40, 'x')) + kAudio,
+     LoadStatus::NoSylt, SaveStatus::Saved},
     {"SyltSizeAllOnes", Tag(3, 0, kTitle + "SYLT" + B("\xFF\xFF\xFF\xFF\x00\x00")) + kAudio,
      LoadStatus::InvalidSylt, SaveStatus::Saved},
     {"TextSizeAllOnes",
