@@ -35,15 +35,17 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-// True when tag is one whole time tag: it parses, and its first closing
-// character is its last one (so nothing of a time cell slips into the text).
-bool IsWholeTimeTag(const std::string& tag)
-{
-    return sylt_ParseStamp(tag.c_str(), nullptr) &&
-           std::strchr(tag.c_str(), tag[0] == '[' ? ']' : '>') == &tag.back();
-}
-
 } // namespace
+
+std::optional<int32_t> ParseTimeCell(std::string_view time)
+{
+    const std::string tag = "[" + std::string(time) + "]";
+    int32_t ms;
+    if (!sylt_ParseStamp(tag.c_str(), &ms) || std::strchr(tag.c_str(), ']') != &tag.back()) {
+        return std::nullopt;
+    }
+    return ms;
+}
 
 std::vector<LyricRow> RowsFromTableLrc(std::string_view lrc)
 {
@@ -95,7 +97,7 @@ EntryLrc EntryLrcFromRows(const std::vector<LyricRow>& rows)
 
         if (time.empty()) {
             ++result.emptyStamps;
-        } else if (!IsWholeTimeTag(tag)) {
+        } else if (!ParseTimeCell(time)) {
             return EntryLrc{false, std::string(), result.emptyStamps, tag};
         }
         result.lrc += tag;

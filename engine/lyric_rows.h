@@ -3,6 +3,8 @@
 // all go through these, so each rule lives here once.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,11 @@ struct LyricRow {
 // a line "[time]text" gives (time, text); a line without a leading tag gives
 // an empty time; a "[" without a closing "]" is dropped.
 std::vector<LyricRow> RowsFromTableLrc(std::string_view lrc);
+
+// The time of a time cell ("mm:ss.dd", without brackets) in milliseconds.
+// The cell must make exactly one time tag: "00:01.00]x" is not a time, so
+// nothing after a closing bracket can slip into the lyrics.
+std::optional<int32_t> ParseTimeCell(std::string_view time);
 
 // The entry-layout LrcText of a table, as a save stores it.
 struct EntryLrc {

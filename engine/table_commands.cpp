@@ -1,7 +1,6 @@
 #include "table_commands.h"
 
 #include "messages.h"
-#include "sylt.h"
 
 #include <cmath>
 #include <cstdio>
@@ -36,15 +35,6 @@ std::string TrimEnd(const std::string& s)
         --end;
     }
     return s.substr(0, end);
-}
-
-std::optional<int32_t> StampOf(const std::string& time)
-{
-    int32_t ms;
-    if (sylt_ParseStamp(("[" + time + "]").c_str(), &ms)) {
-        return ms;
-    }
-    return std::nullopt;
 }
 
 // The whole text as a decimal number of seconds, in milliseconds truncated
@@ -86,7 +76,7 @@ Offset ParseOffset(const std::string& typed)
     }
     std::optional<int64_t> ms = SecondsAsMs(value);
     if (!ms) {
-        if (const std::optional<int32_t> stamp = StampOf(value)) {
+        if (const std::optional<int32_t> stamp = ParseTimeCell(value)) {
             ms = *stamp;
         }
     }
@@ -98,7 +88,7 @@ Offset ParseOffset(const std::string& typed)
 
 std::optional<std::string> ShiftedTimeCell(const std::string& cell, int64_t offsetMs)
 {
-    const std::optional<int32_t> stamp = StampOf(cell);
+    const std::optional<int32_t> stamp = ParseTimeCell(cell);
     if (!stamp) {
         return std::nullopt;
     }
@@ -126,8 +116,9 @@ Verification VerifyRows(const std::vector<LyricRow>& rows)
             result.column = column;
             result.message = std::move(message);
         };
-        int32_t stamp = 0;
-        const bool readable = !time.empty() && sylt_ParseStamp(("[" + time + "]").c_str(), &stamp);
+        const std::optional<int32_t> parsed = ParseTimeCell(time);
+        const int32_t stamp = parsed.value_or(0);
+        const bool readable = parsed.has_value();
         if (text.empty()) {
             fail(1, msg::NoTextForStamp(time));
         } else if (time.empty()) {

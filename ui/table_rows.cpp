@@ -8,8 +8,13 @@ using karvel::LyricRow;
 
 void KarvelFrameCode::CommitCellEdit()
 {
-    m_grid->SaveEditControlValue();
-    m_grid->HideCellEditControl();
+    // Ends the edit: saves the editor's value into the cell (one change
+    // notification) and closes the editor. Saving and only hiding it would
+    // leave the editor enabled with its text, and the next commit would
+    // write that stale text again into whatever cell the cursor is on.
+    if (m_grid->IsCellEditControlEnabled()) {
+        m_grid->DisableCellEditControl();
+    }
 }
 
 std::vector<LyricRow> KarvelFrameCode::TableRows() const
