@@ -140,6 +140,11 @@ const ChooseCase kChooseCases[] = {
     {"NoDocFolder", {}, "/opt/x/bin", {"/opt/x/doc", "/opt/x/bin/doc"}},
 };
 
+void PrintTo(const ChooseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ChooseDocDirTest : public ::testing::TestWithParam<ChooseCase> {};
 
 TEST_P(ChooseDocDirTest, TakesTheFirstExistingCandidate)
