@@ -22,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(tag.lrc, text.c_str(), text.size() + 1);
 
     if (!sylt_FromLrc(&tag)) {
-        std::abort(); // only a lack of memory may fail
+        // Only a time that syncsafe stamps cannot hold may be refused.
+        if (!(tag.flags & kTagFlagSyncsafe) || tag.sylt != nullptr) {
+            std::abort();
+        }
+        sylt_FreeTag(&tag);
+        return 0;
     }
     for (int mode : {kLrcTableLayout, kLrcFileLayout}) {
         if (!sylt_ToLrc(&tag, mode) || !karvel::text::IsValidUtf8(tag.lrc)) {
