@@ -109,18 +109,28 @@ ExportResult ExportLrcFile(const std::string& trackPath, const std::string& lrcP
     if (!result.Exported()) {
         return result;
     }
+    // Written beside the target and renamed over it when complete, so a
+    // failed export never leaves an older LRC file cut short.
     result.path = lrcPath;
-    FILE* out = std::fopen(lrcPath.c_str(), "w");
+    const std::string partial = lrcPath + ".part";
+    FILE* out = std::fopen(partial.c_str(), "w");
     if (out == nullptr) {
         result.status = ExportStatus::CreateFailed;
         result.error = errno;
         return result;
     }
     const bool written = WriteLyrics(lyrics, out);
-    const int error = errno;
-    if (std::fclose(out) != 0 || !written) {
+    int error = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (closed) {
+        error = written ? 0 : error;
+    } else if (written) {
+        error = errno;
+    }
+    if (!written || !closed || std::rename(partial.c_str(), lrcPath.c_str()) != 0) {
         result.status = ExportStatus::WriteFailed;
-        result.error = written ? errno : error;
+        result.error = error != 0 ? error : errno;
+        std::remove(partial.c_str());
     }
     return result;
 }

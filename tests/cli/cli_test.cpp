@@ -930,6 +930,20 @@ TEST_F(Cli, FailedWriteLeavesNoPartlyWrittenTrack)
     }
 }
 
+// An export that fails half way leaves an older LRC file of that name whole.
+TEST_F(Cli, FailedExportKeepsTheOlderLrc)
+{
+    const std::string track = Track("song.mp3", LyricsTag());
+    const std::string old = Lrc("old.lrc", "[00:01.00]an older LRC file\n");
+    const auto before = Snapshot();
+    ToolOptions limited;
+    limited.maxFileSize = 16; // less than the creator tag alone
+    const ToolRun run = RunTool({"export", track, "-o", old}, limited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_EQ(Snapshot(), before) << "the older LRC changed or a partial file was left";
+}
+
 // ---- Standard output that cannot be written ----
 
 TEST_F(Cli, FullStandardOutputIsAFailure)
