@@ -83,9 +83,7 @@ protected:
     template <typename T>
     T* Find(const char* name)
     {
-        auto* window = dynamic_cast<T*>(wxWindow::FindWindowByName(name, m_frame));
-        EXPECT_NE(window, nullptr) << name;
-        return window;
+        return karvel::testing::FindNamed<T>(name, m_frame);
     }
 
     CountingFrame* m_frame = nullptr;

@@ -40,6 +40,15 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000);
 // Lets pending events, idle processing and deferred deletions run.
 void Flush();
 
+// The child window of that name and type; a test failure when there is none.
+template <typename T>
+T* FindNamed(const char* name, wxWindow* parent)
+{
+    auto* window = dynamic_cast<T*>(wxWindow::FindWindowByName(name, parent));
+    EXPECT_NE(window, nullptr) << name;
+    return window;
+}
+
 // The message of the last message box shown through an expectation.
 struct MessageBoxSeen {
     wxString message;
