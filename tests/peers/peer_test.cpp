@@ -551,7 +551,9 @@ void PrintTo(const FrameCopyCase& c, std::ostream* os) {
 class FrameCopy : public ::testing::TestWithParam<FrameCopyCase> {};
 
 TEST_P(FrameCopy, OtherFramesAndAudioSurviveEverySave) {
-    const auto [version, syncsafe, extended] = GetParam();
+    const int version = GetParam().version;
+    const bool syncsafe = GetParam().syncsafeSizes;
+    const bool extended = GetParam().extendedHeader;
     const FrameIds ids = IdsFor(version);
     const auto frames = [&](bool syncsafeSizes) {
         return std::vector<std::string>{
