@@ -1,5 +1,5 @@
 // The lyrics table as the editor's document: reading it as rows, filling it
-// and emptying it. Cell texts cross to UTF-8 here and nowhere else.
+// and emptying it; whole tables cross between cells and UTF-8 rows here.
 #include "karvel_frame_code.h"
 
 #include <wx/grid.h>
