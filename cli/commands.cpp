@@ -7,7 +7,6 @@
 #include "track_file.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace karvel::cli {
 
@@ -44,23 +43,9 @@ int Status(bool allOk)
     return allOk ? kExitOk : kExitTrackFailed;
 }
 
-// True when both paths name one existing file, however they are spelt.
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat first;
-    struct stat second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// Exports a track to an LRC file, never over the track itself (an -o naming
-// the track, or a track whose own extension is lrc); failures are reported.
+// Exports a track to an LRC file and reports a failure.
 bool ExportToFile(const std::string& track, const std::string& lrc)
 {
-    if (SameFile(track, lrc)) {
-        Report(track, "the LRC file would replace the track itself; nothing was written");
-        return false;
-    }
     const ExportResult result = ExportLrcFile(track, lrc);
     if (!result.Exported()) {
         Report(track, ExportMessage(result));

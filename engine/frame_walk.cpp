@@ -86,30 +86,39 @@ int64_t FileSize(FILE* fp)
     return size;
 }
 
-int64_t ExtendedHeaderLength(FILE* fp, const ID3TAG& tag)
+int64_t DeclaredExtendedHeaderLength(FILE* fp, const ID3TAG& tag)
 {
     if ((tag.version != 3 && tag.version != 4) || (tag.flags & kTagFlagExtHeader) == 0) {
         return 0;
     }
-    const int64_t tagSize = tag.size;
     uint8_t field[4];
     if (fseeko(fp, kTagHeaderLength, SEEK_SET) != 0 || fread(field, 1, 4, fp) != 4) {
-        return tagSize; // the tag is cut short: no frames can follow
+        return -1;
     }
-    int64_t length;
     if (tag.version == 3) {
         // ID3v2.3, 3.2: the size excludes the size field itself.
-        length = 4 + static_cast<int64_t>(static_cast<uint32_t>(
-                         sylt_DecodeInt32(field, (tag.flags & kTagFlagSyncsafe) != 0)));
-    } else {
-        // ID3v2.4, 3.2: syncsafe and including the size field.
-        const bool syncsafe = ValidSyncsafe(field);
-        length = static_cast<uint32_t>(sylt_DecodeInt32(field, syncsafe));
-        if (length < 4) {
-            length = 4; // frames cannot begin inside the size field
-        }
+        return 4 + static_cast<int64_t>(static_cast<uint32_t>(
+                       sylt_DecodeInt32(field, (tag.flags & kTagFlagSyncsafe) != 0)));
     }
-    return length < tagSize ? length : tagSize;
+    // ID3v2.4, 3.2: syncsafe and including the size field.
+    const int64_t length = static_cast<uint32_t>(sylt_DecodeInt32(field, ValidSyncsafe(field)));
+    return length < 4 ? 4 : length; // frames cannot begin inside the size field
+}
+
+int64_t ExtendedHeaderLength(FILE* fp, const ID3TAG& tag)
+{
+    const int64_t tagSize = tag.size;
+    const int64_t declared = DeclaredExtendedHeaderLength(fp, tag);
+    if (declared < 0) {
+        return tagSize; // the tag is cut short: no frames can follow
+    }
+    return declared < tagSize ? declared : tagSize;
+}
+
+bool ExtendedHeaderFits(FILE* fp, const ID3TAG& tag)
+{
+    const int64_t declared = DeclaredExtendedHeaderLength(fp, tag);
+    return declared >= 0 && declared <= tag.size;
 }
 
 bool FrameHeader::IsPadding() const

@@ -20,6 +20,13 @@ int64_t FileSize(FILE* fp);
 // field itself, never beyond the end of the tag.
 int64_t ExtendedHeaderLength(FILE* fp, const ID3TAG& tag);
 
+// The same length as the size field declares it: 0 when the tag has none,
+// -1 when the field cannot be read.
+int64_t DeclaredExtendedHeaderLength(FILE* fp, const ID3TAG& tag);
+
+// True when the extended header, if any, can be read and lies inside the tag.
+bool ExtendedHeaderFits(FILE* fp, const ID3TAG& tag);
+
 // One frame header as it stands in the file.
 struct FrameHeader {
     uint8_t raw[10];    // the header bytes

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace karvel {
 
@@ -34,6 +35,15 @@ ExportResult ReadForExport(const std::string& trackPath, TrackLyrics* lyrics)
         break;
     }
     return result;
+}
+
+// True when both names lead to the same existing file (any spelling, links).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 char* Borrow(std::optional<std::string>& text)
@@ -104,8 +114,13 @@ ExportResult ExportLrc(const std::string& trackPath, FILE* out)
 
 ExportResult ExportLrcFile(const std::string& trackPath, const std::string& lrcPath)
 {
+    ExportResult result;
+    if (SameFile(trackPath, lrcPath)) {
+        result.status = ExportStatus::WouldReplaceTrack;
+        return result;
+    }
     TrackLyrics lyrics;
-    ExportResult result = ReadForExport(trackPath, &lyrics);
+    result = ReadForExport(trackPath, &lyrics);
     if (!result.Exported()) {
         return result;
     }
@@ -119,17 +134,19 @@ ExportResult ExportLrcFile(const std::string& trackPath, const std::string& lrcP
         result.error = errno;
         return result;
     }
-    const bool written = WriteLyrics(lyrics, out);
-    int error = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (closed) {
-        error = written ? 0 : error;
-    } else if (written) {
+    bool ok = WriteLyrics(lyrics, out);
+    int error = ok ? 0 : errno;
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
         error = errno;
     }
-    if (!written || !closed || std::rename(partial.c_str(), lrcPath.c_str()) != 0) {
+    if (ok && std::rename(partial.c_str(), lrcPath.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         result.status = ExportStatus::WriteFailed;
-        result.error = error != 0 ? error : errno;
+        result.error = error;
         std::remove(partial.c_str());
     }
     return result;
@@ -148,6 +165,8 @@ std::string ExportMessage(const ExportResult& result)
         return msg::kNoSylt;
     case ExportStatus::InvalidSylt:
         return msg::kInvalidSylt;
+    case ExportStatus::WouldReplaceTrack:
+        return "the LRC file would replace the track itself; nothing was written";
     case ExportStatus::CreateFailed:
         return msg::ErrorCreatingOutput(result.path);
     case ExportStatus::WriteFailed:

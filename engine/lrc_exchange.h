@@ -36,6 +36,7 @@ enum class ExportStatus {
     NoTag,
     NoSylt,
     InvalidSylt,
+    WouldReplaceTrack, // the LRC file named is the track itself: nothing is written
     CreateFailed, // the LRC file cannot be created
     WriteFailed,  // writing the LRC file failed
 };
@@ -50,7 +51,8 @@ struct ExportResult {
 // Writes the SYLT frame stored in the track (not any unsaved table) as LRC:
 // ID tags for the title, artist and album met before the SYLT frame, the
 // creator tag, and the lyrics with word stamps inline. The LRC file is
-// created only once the track has given its lyrics.
+// created only once the track has given its lyrics, never over the track
+// itself, and it is written beside its name and renamed when complete.
 ExportResult ExportLrcFile(const std::string& trackPath, const std::string& lrcPath);
 
 // The same, to an open stream (standard output, for instance).

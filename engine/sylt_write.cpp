@@ -66,16 +66,6 @@ bool CopyFrame(FILE* src, FILE* out, const id3::FrameLayout& layout,
     return WriteAll(out, raw, header.length) && CopyBytes(src, out, header.bodySize);
 }
 
-// True when the extended header, if the tag has one, lies wholly inside the
-// tag. One that claims more than the tag holds, or is cut short, covers every
-// frame for every reader, so a frame written after it would be lost too.
-bool ExtendedHeaderFits(FILE* src, const ID3TAG& tag)
-{
-    ID3TAG unbounded = tag;
-    unbounded.size = INT32_MAX;
-    return id3::ExtendedHeaderLength(src, unbounded) <= tag.size;
-}
-
 enum class KernelCopy { Done, Failed, Unsupported };
 
 // Appends everything of src from offset on to out, letting the kernel copy
@@ -131,7 +121,7 @@ int sylt_CopyTag(FILE* out, ID3TAG* id3)
     }
     int64_t extended = id3::ExtendedHeaderLength(src, *id3);
     int64_t position = id3::kTagHeaderLength + extended;
-    if (!ExtendedHeaderFits(src, *id3)) {
+    if (!id3::ExtendedHeaderFits(src, *id3)) {
         // A damaged extended header is dropped together with the frames it
         // hides: no reader finds any frame there.
         header[5] &= ~kTagFlagExtHeader;
