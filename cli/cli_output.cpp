@@ -64,6 +64,8 @@ Arguments ParseArguments(int argc, char** argv, int first)
             args.output = argv[++i];
         } else if (arg == "--beside") {
             args.beside = true;
+        } else if (arg == "--force") {
+            args.force = true;
         } else if (arg == "--json") {
             args.json = true;
         } else if (arg == "-h" || arg == "--help") {

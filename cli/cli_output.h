@@ -36,6 +36,7 @@ struct Arguments {
     std::string output; // -o/--output
     bool beside = false;
     bool json = false;
+    bool force = false; // --force
     bool help = false;
     std::string unknownOption; // the first option not understood, if any
 };

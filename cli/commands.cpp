@@ -18,7 +18,7 @@ bool StoreRows(const std::string& track, const std::string& target,
 {
     const SaveResult saved = SaveRows(track, target, rows);
     if (!saved.Saved()) {
-        Report(track, SaveMessage(saved));
+        Report(saved.Replaced() ? target : track, SaveMessage(saved));
         return false;
     }
     if (saved.emptyStamps > 0) {
@@ -32,7 +32,7 @@ bool ImportOne(const std::string& track, const std::string& lrc, const std::stri
 {
     const LrcImport imported = ImportLrcFile(lrc);
     if (imported.status != ImportStatus::Imported) {
-        Report(track, ImportMessage(imported.status, lrc));
+        Report(track, ImportMessage(imported.status, lrc, imported.error));
         return false;
     }
     return StoreRows(track, target, imported.rows, ("lyrics imported from " + lrc).c_str());
@@ -44,9 +44,9 @@ int Status(bool allOk)
 }
 
 // Exports a track to an LRC file and reports a failure.
-bool ExportToFile(const std::string& track, const std::string& lrc)
+bool ExportToFile(const std::string& track, const std::string& lrc, bool replace)
 {
-    const ExportResult result = ExportLrcFile(track, lrc);
+    const ExportResult result = ExportLrcFile(track, lrc, replace);
     if (!result.Exported()) {
         Report(track, ExportMessage(result));
     }
@@ -80,7 +80,7 @@ int RunExport(const Arguments& args)
     if (args.operands.size() == 1) {
         const std::string& track = args.operands[0];
         if (!args.output.empty()) {
-            return Status(ExportToFile(track, args.output));
+            return Status(ExportToFile(track, args.output, true));
         }
         const ExportResult result = ExportLrc(track, stdout);
         if (result.status == ExportStatus::WriteFailed) {
@@ -96,7 +96,7 @@ int RunExport(const Arguments& args)
     bool allOk = true;
     for (const std::string& track : args.operands) {
         const std::string lrc = LrcPathFor(track);
-        const bool exported = ExportToFile(track, lrc);
+        const bool exported = ExportToFile(track, lrc, args.force);
         if (exported) {
             Report(track, "exported to " + lrc);
         }
@@ -133,7 +133,7 @@ int RunStrip(const Arguments& args)
     bool allOk = true;
     for (const std::string& track : args.operands) {
         const TrackLyrics lyrics = ReadTrackLyrics(track, kLrcTableLayout);
-        if (lyrics.status == LoadStatus::OpenFailed) {
+        if (LoadFailed(lyrics.status)) {
             Report(track, LoadMessage(lyrics.status));
             allOk = false;
         } else if (lyrics.status == LoadStatus::NoTag || lyrics.status == LoadStatus::NoSylt) {
@@ -156,6 +156,9 @@ std::string OptionNotTaken(const Arguments& args, unsigned taken)
     if (args.json && !(taken & kOptionJson)) {
         return "--json";
     }
+    if (args.force && !(taken & kOptionForce)) {
+        return "--force";
+    }
     return std::string();
 }
 
@@ -167,13 +170,14 @@ const Command* Commands(size_t* count)
          "Prints the lyrics table the editor shows for the track: one row per line,\n"
          "the time, a tab, and the text with its markers.\n",
          RunShow, 0},
-        {"export", "export TRACK.mp3... [-o OUT.lrc]    SYLT frame to LRC",
+        {"export", "export TRACK.mp3... [-o OUT.lrc] [--force]  SYLT frame to LRC",
          "Usage: karvel-sylt export TRACK.mp3 [-o OUT.lrc]\n"
-         "       karvel-sylt export TRACK.mp3 TRACK.mp3...\n"
+         "       karvel-sylt export [--force] TRACK.mp3 TRACK.mp3...\n"
          "Writes the SYLT frame stored in each track as an LRC file. One track goes to\n"
          "standard output, or to OUT.lrc with -o; several tracks each go to the .lrc\n"
-         "file of the same name beside them.\n",
-         RunExport, kOptionOutput},
+         "file of the same name beside them. An .lrc file that already exists there\n"
+         "is left alone and reported, unless --force is given.\n",
+         RunExport, kOptionOutput | kOptionForce},
         {"import", "import TRACK.mp3 LYRICS.lrc [-o OUT.mp3] | --beside TRACK.mp3...",
          "Usage: karvel-sylt import TRACK.mp3 LYRICS.lrc [-o OUT.mp3]\n"
          "       karvel-sylt import --beside TRACK.mp3...\n"

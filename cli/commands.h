@@ -13,13 +13,14 @@ struct Command {
     const char* synopsis; // one line, for the tool's --help
     const char* help;     // the command's --help
     int (*run)(const Arguments& args);
-    unsigned options;     // the options it takes: kOptionOutput | kOptionBeside | kOptionJson
+    unsigned options;     // the options it takes: kOptionOutput | kOptionBeside | kOptionJson | kOptionForce
 };
 
 enum : unsigned {
     kOptionOutput = 1, // -o/--output
     kOptionBeside = 2, // --beside
     kOptionJson = 4,   // --json
+    kOptionForce = 8,  // --force
 };
 
 // The first option given that the command does not take, or empty.

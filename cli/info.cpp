@@ -101,7 +101,7 @@ int RunInfo(const Arguments& args)
     }
     for (const std::string& track : args.operands) {
         const TrackLyrics lyrics = ReadTrackLyrics(track, kLrcTableLayout);
-        if (lyrics.status == LoadStatus::OpenFailed) {
+        if (LoadFailed(lyrics.status)) {
             Report(track, LoadMessage(lyrics.status));
             allOk = false;
             continue;

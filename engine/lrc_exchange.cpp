@@ -1,5 +1,7 @@
 #include "lrc_exchange.h"
 
+#include "atomic_replace.h"
+#include "file_stream.h"
 #include "messages.h"
 #include "path_names.h"
 #include "sylt.h"
@@ -33,6 +35,12 @@ ExportResult ReadForExport(const std::string& trackPath, TrackLyrics* lyrics)
     case LoadStatus::InvalidSylt:
         result.status = ExportStatus::InvalidSylt;
         break;
+    case LoadStatus::NotRegularFile:
+        result.status = ExportStatus::TrackNotRegular;
+        break;
+    case LoadStatus::ReadFailed:
+        result.status = ExportStatus::TrackReadFailed;
+        break;
     }
     return result;
 }
@@ -61,6 +69,39 @@ bool WriteLyrics(TrackLyrics& lyrics, FILE* out)
     return sylt_WriteLrc(out, &tag) == 1; // the record only borrows: no sylt_FreeTag
 }
 
+std::string PartialPathFor(const std::string& lrcPath)
+{
+    return lrcPath + ".part";
+}
+
+ExportStatus FromReplace(fileio::ReplaceFailure failure)
+{
+    switch (failure) {
+    case fileio::ReplaceFailure::None:
+        return ExportStatus::Exported;
+    case fileio::ReplaceFailure::Exists:
+        return ExportStatus::Exists;
+    case fileio::ReplaceFailure::NotRegular:
+        return ExportStatus::NotRegularFile;
+    case fileio::ReplaceFailure::NotWritable:
+    case fileio::ReplaceFailure::OwnerNotKept:
+        return ExportStatus::Refused;
+    case fileio::ReplaceFailure::Create:
+        return ExportStatus::CreateFailed;
+    case fileio::ReplaceFailure::Write:
+    case fileio::ReplaceFailure::Rename:
+        return ExportStatus::WriteFailed;
+    case fileio::ReplaceFailure::NotDurable:
+        return ExportStatus::NotDurable;
+    }
+    return ExportStatus::WriteFailed;
+}
+
+std::string Reason(int error)
+{
+    return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+}
+
 } // namespace
 
 std::string LrcPathFor(const std::string& trackPath)
@@ -71,14 +112,21 @@ std::string LrcPathFor(const std::string& trackPath)
 LrcImport ImportLrcFile(const std::string& lrcPath)
 {
     LrcImport result;
-    FILE* fp = std::fopen(lrcPath.c_str(), "r");
-    if (fp == nullptr) {
+    fileio::OpenedFile opened = fileio::OpenForReading(lrcPath, kMaxLrcFileBytes);
+    if (!opened.stream) {
+        result.status = opened.notRegular ? ImportStatus::NotRegularFile
+                        : opened.tooLarge ? ImportStatus::TooLarge
+                                          : ImportStatus::OpenFailed;
+        result.error = opened.error;
         return result;
     }
     ID3TAG tag{};
-    const int read = sylt_ReadLrc(fp, &tag);
-    std::fclose(fp);
-    if (read && tag.lrc != nullptr) {
+    const int read = sylt_ReadLrc(opened.stream.get(), &tag);
+    if (opened.stream.Error() != 0) {
+        result.status = opened.stream.Error() == EFBIG ? ImportStatus::TooLarge
+                                                       : ImportStatus::ReadFailed;
+        result.error = opened.stream.Error();
+    } else if (read && tag.lrc != nullptr) {
         result.status = ImportStatus::Imported;
         result.rows = RowsFromTableLrc(tag.lrc);
     } else {
@@ -88,7 +136,7 @@ LrcImport ImportLrcFile(const std::string& lrcPath)
     return result;
 }
 
-std::string ImportMessage(ImportStatus status, const std::string& lrcPath)
+std::string ImportMessage(ImportStatus status, const std::string& lrcPath, int error)
 {
     switch (status) {
     case ImportStatus::Imported:
@@ -97,6 +145,12 @@ std::string ImportMessage(ImportStatus status, const std::string& lrcPath)
         return msg::ErrorOpeningLrc(lrcPath);
     case ImportStatus::Invalid:
         return msg::kInvalidLrc;
+    case ImportStatus::NotRegularFile:
+        return msg::NotRegularFile(lrcPath);
+    case ImportStatus::TooLarge:
+        return msg::LrcTooLarge(lrcPath, kMaxLrcFileBytes / (1024 * 1024));
+    case ImportStatus::ReadFailed:
+        return msg::FailedToRead(lrcPath, Reason(error));
     }
     return std::string();
 }
@@ -112,7 +166,7 @@ ExportResult ExportLrc(const std::string& trackPath, FILE* out)
     return result;
 }
 
-ExportResult ExportLrcFile(const std::string& trackPath, const std::string& lrcPath)
+ExportResult ExportLrcFile(const std::string& trackPath, const std::string& lrcPath, bool replace)
 {
     ExportResult result;
     if (SameFile(trackPath, lrcPath)) {
@@ -126,29 +180,21 @@ ExportResult ExportLrcFile(const std::string& trackPath, const std::string& lrcP
     }
     // Written beside the target and renamed over it when complete, so a
     // failed export never leaves an older LRC file cut short.
-    result.path = lrcPath;
-    const std::string partial = lrcPath + ".part";
-    FILE* out = std::fopen(partial.c_str(), "w");
-    if (out == nullptr) {
-        result.status = ExportStatus::CreateFailed;
-        result.error = errno;
+    fileio::AtomicReplace output;
+    if (output.Begin(lrcPath, PartialPathFor, replace) && WriteLyrics(lyrics, output.Out()) &&
+        output.OutStream().Error() == 0) {
+        output.Commit();
+    } else if (output.Failure() == fileio::ReplaceFailure::None) {
+        // The lyrics did not reach the temporary file; it goes with output.
+        result.status = ExportStatus::WriteFailed;
+        result.path = lrcPath;
+        result.error = output.OutStream().Error() != 0 ? output.OutStream().Error() : errno;
         return result;
     }
-    bool ok = WriteLyrics(lyrics, out);
-    int error = ok ? 0 : errno;
-    if (std::fclose(out) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(partial.c_str(), lrcPath.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        result.status = ExportStatus::WriteFailed;
-        result.error = error;
-        std::remove(partial.c_str());
-    }
+    // Messages name the LRC file the user asked for, not its temporary file.
+    result.status = FromReplace(output.Failure());
+    result.path = lrcPath;
+    result.error = output.Error();
     return result;
 }
 
@@ -165,13 +211,24 @@ std::string ExportMessage(const ExportResult& result)
         return msg::kNoSylt;
     case ExportStatus::InvalidSylt:
         return msg::kInvalidSylt;
+    case ExportStatus::TrackNotRegular:
+        return msg::kNotRegularTrack;
+    case ExportStatus::TrackReadFailed:
+        return msg::kFailureReading;
     case ExportStatus::WouldReplaceTrack:
-        return "the LRC file would replace the track itself; nothing was written";
+        return msg::kLrcWouldReplaceTrack;
+    case ExportStatus::Exists:
+        return msg::LrcExists(result.path);
+    case ExportStatus::NotRegularFile:
+        return msg::NotRegularFile(result.path) + " Nothing was written.";
+    case ExportStatus::Refused:
+        return msg::LrcRefused(result.path, Reason(result.error));
     case ExportStatus::CreateFailed:
         return msg::ErrorCreatingOutput(result.path);
     case ExportStatus::WriteFailed:
-        return "Error writing output file \"" + result.path + "\"" +
-               (result.error != 0 ? std::string(": ") + std::strerror(result.error) : "") + ".";
+        return msg::ErrorWritingOutput(result.path, Reason(result.error));
+    case ExportStatus::NotDurable:
+        return msg::LrcNotDurable(result.path, Reason(result.error));
     }
     return std::string();
 }

@@ -14,21 +14,30 @@ namespace karvel {
 // The LRC file proposed for a track: its path with the extension "lrc".
 std::string LrcPathFor(const std::string& trackPath);
 
+// The largest LRC file read: far more than any lyrics need, and a bound on
+// the memory a file given by mistake can take.
+constexpr int64_t kMaxLrcFileBytes = 64 * 1024 * 1024;
+
 enum class ImportStatus {
     Imported,
-    OpenFailed, // the LRC file cannot be opened
-    Invalid,    // no lyric line in it, or out of memory
+    OpenFailed,     // the LRC file cannot be opened
+    Invalid,        // no lyric line in it, or out of memory
+    NotRegularFile, // a folder, device or pipe: refused without reading
+    TooLarge,       // more than kMaxLrcFileBytes
+    ReadFailed,     // reading failed part way: nothing of it is used
 };
 
 struct LrcImport {
     ImportStatus status = ImportStatus::OpenFailed;
+    int error = 0;              // errno for OpenFailed and ReadFailed
     std::vector<LyricRow> rows; // the table rows, as the Import command fills them
 };
 
 LrcImport ImportLrcFile(const std::string& lrcPath);
 
-// The message for a failed import; empty for Imported.
-std::string ImportMessage(ImportStatus status, const std::string& lrcPath);
+// The message for a failed import; empty for Imported. error adds the
+// system's reason where one applies.
+std::string ImportMessage(ImportStatus status, const std::string& lrcPath, int error = 0);
 
 enum class ExportStatus {
     Exported,
@@ -36,14 +45,20 @@ enum class ExportStatus {
     NoTag,
     NoSylt,
     InvalidSylt,
+    TrackNotRegular, // the track is a folder, device or pipe
+    TrackReadFailed, // reading the track failed part way
     WouldReplaceTrack, // the LRC file named is the track itself: nothing is written
+    Exists,       // the LRC file exists and replacing it was not asked for
+    NotRegularFile, // the LRC file named is a folder, device or pipe
+    Refused,      // the LRC file may not be replaced (error says why)
     CreateFailed, // the LRC file cannot be created
     WriteFailed,  // writing the LRC file failed
+    NotDurable,   // the LRC file was written, but its folder could not be flushed
 };
 
 struct ExportResult {
     ExportStatus status = ExportStatus::Exported;
-    std::string path; // the LRC file, for CreateFailed and WriteFailed
+    std::string path; // the LRC file, from Exists on
     int error = 0;
     bool Exported() const { return status == ExportStatus::Exported; }
 };
@@ -52,8 +67,10 @@ struct ExportResult {
 // ID tags for the title, artist and album met before the SYLT frame, the
 // creator tag, and the lyrics with word stamps inline. The LRC file is
 // created only once the track has given its lyrics, never over the track
-// itself, and it is written beside its name and renamed when complete.
-ExportResult ExportLrcFile(const std::string& trackPath, const std::string& lrcPath);
+// itself, and it is written beside its name and renamed when complete, as a
+// track is saved. With replace false an existing LRC file is left alone.
+ExportResult ExportLrcFile(const std::string& trackPath, const std::string& lrcPath,
+                           bool replace = true);
 
 // The same, to an open stream (standard output, for instance).
 ExportResult ExportLrc(const std::string& trackPath, FILE* out);

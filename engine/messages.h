@@ -11,6 +11,8 @@ inline constexpr char kNoSylt[] = "This track has no SYLT frame in its ID3 tag";
 inline constexpr char kInvalidSylt[] =
     "This track has an invalid SYLT frame,\nor there is insufficient memory for conversion";
 inline constexpr char kFailureOpening[] = "Failure opening the file";
+inline constexpr char kFailureReading[] = "Failure reading the file";
+inline constexpr char kNotRegularTrack[] = "This is not a regular file (a folder, a device or a pipe)";
 inline constexpr char kInsufficientMemory[] = "Insufficient memory.";
 inline constexpr char kConversionFailed[] = "Error converting the data to a SYLT frame";
 inline constexpr char kEmptyStamps[] = "There are empty time-stamps in the table.\n"
@@ -33,6 +35,53 @@ inline std::string FailedToCreateTemporary(const std::string& path)
     return "Failed to create temporary file \"" + path + "\".";
 }
 
+// Failures of a save the save command has no text for. reason is empty or
+// ": " and the system's description of the error.
+inline constexpr char kTrackNotChanged[] = "\nThe track was not changed.";
+
+inline std::string NotRegularFile(const std::string& path)
+{
+    return "\"" + path + "\" is not a regular file (a folder, a device or a pipe).";
+}
+
+inline std::string DamagedTag(const std::string& path)
+{
+    return "The ID3 tag of \"" + path +
+           "\" claims more bytes than the file holds, so its audio cannot be copied safely.";
+}
+
+inline std::string NotWritable(const std::string& path, const std::string& reason)
+{
+    return "You may not write \"" + path + "\"" + reason + ".";
+}
+
+inline std::string OwnerNotKept(const std::string& path, const std::string& reason)
+{
+    return "The saved track could not keep the owner and group of \"" + path + "\"" + reason +
+           ", so it was not replaced.";
+}
+
+inline std::string FailedToRead(const std::string& path, const std::string& reason)
+{
+    return "Failed to read \"" + path + "\"" + reason + ".";
+}
+
+inline std::string FailedToWriteTemporary(const std::string& path, const std::string& reason)
+{
+    return "Failed to write the temporary file \"" + path + "\"" + reason + ".";
+}
+
+inline std::string FailedToReplace(const std::string& path, const std::string& reason)
+{
+    return "Failed to replace \"" + path + "\" with the saved track" + reason + ".";
+}
+
+inline std::string NotDurable(const std::string& path, const std::string& reason)
+{
+    return "The track \"" + path + "\" was saved, but its folder could not be flushed to disk" +
+           reason + ".\nThe new track may not be durable: a system crash now could still lose it.";
+}
+
 inline constexpr char kInvalidLrc[] = "Invalid LRC file, or insufficient memory";
 
 inline std::string ErrorOpeningLrc(const std::string& path)
@@ -43,6 +92,36 @@ inline std::string ErrorOpeningLrc(const std::string& path)
 inline std::string ErrorCreatingOutput(const std::string& path)
 {
     return "Error creating output file \"" + path + "\".";
+}
+
+inline std::string ErrorWritingOutput(const std::string& path, const std::string& reason)
+{
+    return "Error writing output file \"" + path + "\"" + reason + ".";
+}
+
+inline std::string LrcTooLarge(const std::string& path, long mebibytes)
+{
+    return "\"" + path + "\" is too large for an LRC file (more than " + std::to_string(mebibytes) +
+           " MiB).";
+}
+
+inline constexpr char kLrcWouldReplaceTrack[] =
+    "the LRC file would replace the track itself; nothing was written";
+
+inline std::string LrcExists(const std::string& path)
+{
+    return "\"" + path + "\" already exists and was left alone.";
+}
+
+inline std::string LrcRefused(const std::string& path, const std::string& reason)
+{
+    return "\"" + path + "\" cannot be replaced" + reason + "; nothing was written.";
+}
+
+inline std::string LrcNotDurable(const std::string& path, const std::string& reason)
+{
+    return "\"" + path + "\" was written, but its folder could not be flushed to disk" + reason +
+           ".";
 }
 
 // Verification of the table.

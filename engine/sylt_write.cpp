@@ -1,11 +1,11 @@
 // Writing a new track: the kept tag, the new SYLT frame and the audio, each
 // appended to the output in turn. Every read and write is checked.
+#include "file_copy.h"
 #include "frame_walk.h"
 #include "live_assert.h"
 #include "sylt.h"
 
 #include <cerrno>
-#include <unistd.h>
 #include <cstring>
 #include <vector>
 
@@ -64,39 +64,6 @@ bool CopyFrame(FILE* src, FILE* out, const id3::FrameLayout& layout,
         sylt_EncodeInt32(raw + 4, static_cast<int32_t>(header.bodySize), true);
     }
     return WriteAll(out, raw, header.length) && CopyBytes(src, out, header.bodySize);
-}
-
-enum class KernelCopy { Done, Failed, Unsupported };
-
-// Appends everything of src from offset on to out, letting the kernel copy
-// between the files (copy_file_range) so the audio never passes through
-// user space. Unsupported when these files cannot be copied that way and
-// nothing has been written yet; the caller then copies through a buffer.
-KernelCopy KernelCopyToEnd(FILE* src, int64_t offset, FILE* out)
-{
-    const int in = fileno(src);
-    const int to = fileno(out);
-    if (in < 0 || to < 0 || std::fflush(out) != 0) {
-        return in < 0 || to < 0 ? KernelCopy::Unsupported : KernelCopy::Failed;
-    }
-    off_t inOffset = offset;
-    off_t outOffset = ftello(out);
-    if (outOffset < 0) {
-        return KernelCopy::Failed;
-    }
-    const off_t outStart = outOffset;
-    for (;;) {
-        const ssize_t copied = ::copy_file_range(in, &inOffset, to, &outOffset, 1 << 30, 0);
-        if (copied > 0) {
-            continue;
-        }
-        if (copied == 0) {
-            return fseeko(out, outOffset, SEEK_SET) == 0 ? KernelCopy::Done : KernelCopy::Failed;
-        }
-        const bool unsupported = errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
-                                 errno == EOPNOTSUPP || errno == EBADF;
-        return unsupported && outOffset == outStart ? KernelCopy::Unsupported : KernelCopy::Failed;
-    }
 }
 
 } // namespace
@@ -235,20 +202,5 @@ int sylt_CopyAudio(FILE* out, ID3TAG* id3)
         return 0;
     }
 
-    switch (KernelCopyToEnd(src, audioStart, out)) {
-    case KernelCopy::Done:
-        return 1;
-    case KernelCopy::Failed:
-        return 0;
-    case KernelCopy::Unsupported:
-        break;
-    }
-    std::vector<uint8_t> block(kCopyBlock);
-    size_t got;
-    while ((got = std::fread(block.data(), 1, block.size(), src)) > 0) {
-        if (!WriteAll(out, block.data(), got)) {
-            return 0;
-        }
-    }
-    return std::ferror(src) ? 0 : 1;
+    return fileio::AppendFrom(src, audioStart, out) ? 1 : 0;
 }

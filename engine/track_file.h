@@ -18,6 +18,8 @@ enum class LoadStatus {
     NoTag,       // no usable ID3v2 tag
     NoSylt,      // a tag without a SYLT frame
     InvalidSylt, // a SYLT frame that cannot be converted
+    NotRegularFile, // a folder, device or pipe: refused without reading
+    ReadFailed,     // reading failed part way
 };
 
 struct TrackLyrics {
@@ -33,6 +35,14 @@ struct TrackLyrics {
 // (kLrcTableLayout or kLrcFileLayout).
 TrackLyrics ReadTrackLyrics(const std::string& path, int layout);
 
+// True when the file could not be read at all (as opposed to a track read
+// whole that has no tag, no SYLT frame or an invalid one).
+inline bool LoadFailed(LoadStatus status)
+{
+    return status == LoadStatus::OpenFailed || status == LoadStatus::NotRegularFile ||
+           status == LoadStatus::ReadFailed;
+}
+
 // The message for a load that did not give lyrics; empty for Loaded.
 std::string LoadMessage(LoadStatus status);
 
@@ -42,13 +52,17 @@ enum class SaveStatus {
     Saved,
     InvalidStamp,     // subject: the tag; nothing was written
     SourceOpenFailed, // subject: the source path
+    NotRegularFile,   // subject: the source or the target, a folder, device or FIFO
     OutOfMemory,
     ConversionFailed,
     DamagedTag,       // subject: the source path; its tag claims more bytes than the file has
+    NotWritable,      // subject: the target; the user may not write it (error says why)
+    OwnerNotKept,     // subject: the target; the new file cannot keep its owner or group
     CreateTempFailed, // subject: the temporary path
     ReadFailed,       // subject: the source path
     WriteFailed,      // subject: the temporary path
     ReplaceFailed,    // subject: the target path
+    NotDurable,       // subject: the target; replaced, but its folder was not flushed
 };
 
 struct SaveResult {
@@ -57,17 +71,24 @@ struct SaveResult {
     int error = 0;       // errno of a failed file operation, 0 when none applies
     int emptyStamps = 0; // rows stored without a time
     bool Saved() const { return status == SaveStatus::Saved; }
+    // The target now holds the new track (Saved, or NotDurable).
+    bool Replaced() const { return status == SaveStatus::Saved || status == SaveStatus::NotDurable; }
 };
 
-// The temporary file of a save: the target with its extension replaced by
-// "mp$", or with ".mp$" added when it has none, in the target's folder.
+// The preferred temporary file of a save: the target with its extension
+// replaced by "mp$", or with ".mp$" added when it has none, in the target's
+// folder. When that name is taken, the save makes up a fresh one beside it.
 std::string TemporaryPathFor(const std::string& target);
 
 // Stores rows as the SYLT frame of source, written to target (the same path
 // for a plain save). The new file is written completely beside the target,
 // flushed to disk, and renamed over the target in one step; on any failure
 // the target is left as it was and the temporary file is removed. An empty
-// table removes the SYLT frames.
+// table removes the SYLT frames. A target that is a link stays one: the file
+// it names is replaced. The new file keeps the target's owner, group, mode
+// and user extended attributes; a target the user may not write, or whose
+// owner or group cannot be kept, is refused. Other hard links to the target
+// keep the old contents.
 SaveResult SaveRows(const std::string& source, const std::string& target,
                     const std::vector<LyricRow>& rows);
 

@@ -1,3 +1,4 @@
+#include "file_stream.h"
 #include "messages.h"
 #include "sylt.h"
 #include "sylt_body.h"
@@ -20,12 +21,13 @@ std::optional<std::string> TextOf(const char* field)
 TrackLyrics ReadTrackLyrics(const std::string& path, int layout)
 {
     TrackLyrics result;
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (fp == nullptr) {
+    fileio::OpenedFile opened = fileio::OpenForReading(path);
+    if (!opened.stream) {
+        result.status = opened.notRegular ? LoadStatus::NotRegularFile : LoadStatus::OpenFailed;
         return result;
     }
     ID3TAG tag{};
-    tag.fp = fp;
+    tag.fp = opened.stream.get();
     if (!sylt_ReadHeader(&tag)) {
         result.status = LoadStatus::NoTag;
     } else if (!sylt_ReadFrames(&tag)) {
@@ -40,13 +42,17 @@ TrackLyrics ReadTrackLyrics(const std::string& path, int layout)
                                 (tag.flags & kTagFlagSyncsafe) != 0, &entries);
         result.entries = static_cast<int>(entries.size());
     }
+    if (opened.stream.Error() != 0) {
+        // A read error is not the end of the tag: nothing read is trusted.
+        result = TrackLyrics();
+        result.status = LoadStatus::ReadFailed;
+    }
     result.version = tag.version;
     result.flags = tag.flags;
     result.title = TextOf(tag.title);
     result.artist = TextOf(tag.artist);
     result.album = TextOf(tag.album);
     sylt_FreeTag(&tag);
-    std::fclose(fp);
     return result;
 }
 
@@ -63,6 +69,10 @@ std::string LoadMessage(LoadStatus status)
         return msg::kNoSylt;
     case LoadStatus::InvalidSylt:
         return msg::kInvalidSylt;
+    case LoadStatus::NotRegularFile:
+        return msg::kNotRegularTrack;
+    case LoadStatus::ReadFailed:
+        return msg::kFailureReading;
     }
     return std::string();
 }

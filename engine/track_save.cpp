@@ -1,6 +1,8 @@
 // The save sequence: a complete new file beside the target, then one atomic
 // rename over it. The target is never touched before the new file is whole
 // and on disk.
+#include "atomic_replace.h"
+#include "file_stream.h"
 #include "frame_walk.h"
 #include "messages.h"
 #include "path_names.h"
@@ -8,28 +10,13 @@
 #include "track_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace karvel {
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* fp) const
-    {
-        if (fp != nullptr) {
-            std::fclose(fp);
-        }
-    }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // Releases the record's buffers whatever way the save ends.
 struct TagGuard {
@@ -46,70 +33,62 @@ SaveResult Failure(SaveStatus status, std::string subject = std::string(), int e
     return result;
 }
 
+SaveResult FromReplace(const fileio::AtomicReplace& replace)
+{
+    using fileio::ReplaceFailure;
+    static const struct {
+        ReplaceFailure failure;
+        SaveStatus status;
+    } kStatuses[] = {
+        {ReplaceFailure::NotRegular, SaveStatus::NotRegularFile},
+        {ReplaceFailure::NotWritable, SaveStatus::NotWritable},
+        {ReplaceFailure::OwnerNotKept, SaveStatus::OwnerNotKept},
+        {ReplaceFailure::Exists, SaveStatus::ReplaceFailed},
+        {ReplaceFailure::Create, SaveStatus::CreateTempFailed},
+        {ReplaceFailure::Write, SaveStatus::WriteFailed},
+        {ReplaceFailure::Rename, SaveStatus::ReplaceFailed},
+        {ReplaceFailure::NotDurable, SaveStatus::NotDurable},
+    };
+    for (const auto& entry : kStatuses) {
+        if (entry.failure == replace.Failure()) {
+            return Failure(entry.status, replace.FailedPath(), replace.Error());
+        }
+    }
+    return SaveResult();
+}
+
 // True when the tag header at the start of the file (if any) claims no more
 // bytes than the file holds, so the audio after it can be copied whole.
-bool TagFitsInFile(FILE* src, int64_t* fileSize)
+bool TagFitsInFile(FILE* src, int64_t fileSize)
 {
-    *fileSize = id3::FileSize(src);
     uint8_t header[id3::kTagHeaderLength];
-    if (*fileSize < 0 || fseeko(src, 0, SEEK_SET) != 0) {
-        return false;
-    }
-    if (std::fread(header, 1, sizeof header, src) != sizeof header ||
+    if (fseeko(src, 0, SEEK_SET) != 0 ||
+        std::fread(header, 1, sizeof header, src) != sizeof header ||
         std::memcmp(header, "ID3", 3) != 0) {
-        return true; // no tag: the whole file is audio
+        return true; // no tag: the whole file is audio (a read error is noticed by the caller)
     }
-    return id3::kTagHeaderLength + sylt_DecodeInt32(header + 6, true) <= *fileSize;
-}
-
-// Creates the temporary file with the target's permission bits (or the
-// usual ones for a new file), replacing a stale file of that name.
-FILE* CreateTemporary(const std::string& temporary, const std::string& target)
-{
-    struct stat targetInfo;
-    const bool targetExists = ::stat(target.c_str(), &targetInfo) == 0;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                          0666);
-    if (fd < 0) {
-        return nullptr;
-    }
-    if (targetExists) {
-        ::fchmod(fd, targetInfo.st_mode & 07777);
-    }
-    FILE* fp = ::fdopen(fd, "wb");
-    if (fp == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return fp;
-}
-
-// Makes the rename itself durable; a failure here cannot undo the save, so
-// it is not reported.
-void SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    return id3::kTagHeaderLength + sylt_DecodeInt32(header + 6, true) <= fileSize;
 }
 
 // Writes the new track into out: the kept tag, the SYLT frame, the audio.
-SaveResult WriteTrack(FILE* out, ID3TAG& tag, const std::string& source,
-                      const std::string& temporary)
+// Every failed call on either file fails the save, also one that the tag
+// code took for the end of the tag: the streams remember it.
+SaveResult WriteTrack(const fileio::Stream& src, const fileio::AtomicReplace& replace,
+                      ID3TAG& tag, const std::string& source)
 {
+    FILE* out = replace.Out();
     const bool written = sylt_CopyTag(out, &tag) &&
                          (tag.sylt == nullptr || sylt_WriteSylt(out, &tag)) &&
                          sylt_CopyAudio(out, &tag);
-    if (!written) {
-        const int error = errno;
-        return std::ferror(tag.fp) ? Failure(SaveStatus::ReadFailed, source, error)
-                                   : Failure(SaveStatus::WriteFailed, temporary, error);
+    const int error = errno;
+    if (src.Error() != 0) {
+        return Failure(SaveStatus::ReadFailed, source, src.Error());
     }
-    if (std::fflush(out) != 0 || std::ferror(out) || ::fsync(fileno(out)) != 0) {
-        return Failure(SaveStatus::WriteFailed, temporary, errno);
+    if (replace.OutStream().Error() != 0) {
+        return Failure(SaveStatus::WriteFailed, replace.Temporary(), replace.OutStream().Error());
+    }
+    if (!written) {
+        return Failure(SaveStatus::WriteFailed, replace.Temporary(), error != 0 ? error : EIO);
     }
     return SaveResult();
 }
@@ -139,10 +118,13 @@ SaveResult SaveRows(const std::string& source, const std::string& target,
 SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
                         const std::string& entryLrc, int emptyStamps)
 {
-    FilePtr src(std::fopen(source.c_str(), "rb"));
-    if (!src) {
-        return Failure(SaveStatus::SourceOpenFailed, source, errno);
+    fileio::OpenedFile opened = fileio::OpenForReading(source);
+    if (!opened.stream) {
+        return Failure(opened.notRegular ? SaveStatus::NotRegularFile
+                                         : SaveStatus::SourceOpenFailed,
+                       source, opened.error);
     }
+    const fileio::Stream& src = opened.stream;
     TagGuard guard;
     ID3TAG& tag = guard.tag;
     tag.fp = src.get();
@@ -152,11 +134,12 @@ SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
         // SYLT body must be coded the way that tag says, not the old header.
         tag.flags = 0;
     }
-
-    int64_t fileSize;
-    if (!TagFitsInFile(src.get(), &fileSize)) {
-        return fileSize < 0 ? Failure(SaveStatus::ReadFailed, source, errno)
-                            : Failure(SaveStatus::DamagedTag, source);
+    const bool fits = TagFitsInFile(src.get(), opened.size);
+    if (src.Error() != 0) {
+        return Failure(SaveStatus::ReadFailed, source, src.Error());
+    }
+    if (!fits) {
+        return Failure(SaveStatus::DamagedTag, source);
     }
 
     tag.lrc = static_cast<char*>(std::malloc(entryLrc.size() + 1));
@@ -168,25 +151,17 @@ SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
         return Failure(SaveStatus::ConversionFailed);
     }
 
-    const std::string temporary = TemporaryPathFor(target);
-    FilePtr out(CreateTemporary(temporary, target));
-    if (!out) {
-        return Failure(SaveStatus::CreateTempFailed, temporary, errno);
+    fileio::AtomicReplace replace;
+    if (!replace.Begin(target, TemporaryPathFor)) {
+        return FromReplace(replace);
     }
-
-    SaveResult result = WriteTrack(out.get(), tag, source, temporary);
-    if (result.Saved() && std::fclose(out.release()) != 0) {
-        result = Failure(SaveStatus::WriteFailed, temporary, errno);
-    }
-    if (result.Saved() && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        result = Failure(SaveStatus::ReplaceFailed, target, errno);
-    }
+    SaveResult result = WriteTrack(src, replace, tag, source);
     if (!result.Saved()) {
-        out.reset();
-        std::remove(temporary.c_str());
-        return result;
+        return result; // the temporary file goes with replace
     }
-    SyncFolder(FolderOf(target));
+    if (!replace.Commit()) {
+        result = FromReplace(replace);
+    }
     result.emptyStamps = emptyStamps;
     return result;
 }
@@ -195,32 +170,36 @@ std::string SaveMessage(const SaveResult& result)
 {
     const std::string reason = result.error != 0 ? std::string(": ") + std::strerror(result.error)
                                                  : std::string();
-    const char* unchanged = "\nThe track was not changed.";
+    const std::string& path = result.subject;
     switch (result.status) {
     case SaveStatus::Saved:
         return std::string();
     case SaveStatus::InvalidStamp:
-        return msg::InvalidStamp(result.subject);
+        return msg::InvalidStamp(path);
     case SaveStatus::SourceOpenFailed:
-        return msg::FailedToOpen(result.subject);
+        return msg::FailedToOpen(path);
+    case SaveStatus::NotRegularFile:
+        return msg::NotRegularFile(path) + msg::kTrackNotChanged;
     case SaveStatus::OutOfMemory:
         return msg::kInsufficientMemory;
     case SaveStatus::ConversionFailed:
         return msg::kConversionFailed;
     case SaveStatus::CreateTempFailed:
-        return msg::FailedToCreateTemporary(result.subject);
+        return msg::FailedToCreateTemporary(path);
     case SaveStatus::DamagedTag:
-        return "The ID3 tag of \"" + result.subject +
-               "\" claims more bytes than the file holds, so its audio cannot be copied "
-               "safely." + unchanged;
+        return msg::DamagedTag(path) + msg::kTrackNotChanged;
+    case SaveStatus::NotWritable:
+        return msg::NotWritable(path, reason) + msg::kTrackNotChanged;
+    case SaveStatus::OwnerNotKept:
+        return msg::OwnerNotKept(path, reason) + msg::kTrackNotChanged;
     case SaveStatus::ReadFailed:
-        return "Failed to read \"" + result.subject + "\"" + reason + "." + unchanged;
+        return msg::FailedToRead(path, reason) + msg::kTrackNotChanged;
     case SaveStatus::WriteFailed:
-        return "Failed to write the temporary file \"" + result.subject + "\"" + reason + "." +
-               unchanged;
+        return msg::FailedToWriteTemporary(path, reason) + msg::kTrackNotChanged;
     case SaveStatus::ReplaceFailed:
-        return "Failed to replace \"" + result.subject + "\" with the saved track" + reason +
-               "." + unchanged;
+        return msg::FailedToReplace(path, reason) + msg::kTrackNotChanged;
+    case SaveStatus::NotDurable:
+        return msg::NotDurable(path, reason);
     }
     return std::string();
 }

@@ -23,6 +23,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+// Settings files larger than this are neither read nor rewritten.
+constexpr int64_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
 // Copies the value of the key into dest (at most maxlen - 1 bytes, always
 // terminated) and returns 1. When the file cannot be opened or the section
@@ -39,8 +43,13 @@ long profile_GetLong(const char* section, const char* key, const char* fileName)
 // Makes the key of the section hold the value and returns 1 (also when it
 // already did: the file is then left untouched). A missing file is created
 // with the section header (unless the section is empty) and the key line.
-// Returns 0, leaving the file as it was, when the file or its temporary copy
-// cannot be created or written, or the copy cannot be renamed over the file.
+// Returns 0, leaving the file as it was, when the file exists but cannot be
+// read whole (or is no regular file, or is too large), when the temporary
+// copy cannot be created, written or flushed to disk, or cannot be renamed
+// over the file. Returns 0 also when the new file is in place but its folder
+// could not be flushed, so it may not survive a crash. The new file keeps
+// the old one's owner, group, mode and user attributes; a link to the file
+// stays a link, and the file it names is replaced.
 int profile_PutString(const char* section, const char* key, const char* value,
                       const char* fileName);
 

@@ -1,4 +1,5 @@
 #include "profile.h"
+#include "file_stream.h"
 #include "live_assert.h"
 #include "profile_lines.h"
 
@@ -13,14 +14,14 @@ namespace {
 // be opened or the section or key is missing.
 bool LookUp(const char* section, const char* key, char* dest, size_t maxlen, const char* fileName)
 {
-    FILE* fp = std::fopen(fileName, "r");
-    if (fp == nullptr) {
+    karvel::fileio::OpenedFile opened =
+        karvel::fileio::OpenForReading(fileName, kMaxSettingsFileBytes);
+    if (!opened.stream) {
         return false;
     }
-    const bool found = FindKey(fp, section != nullptr ? section : "", key != nullptr ? key : "",
-                               dest, maxlen);
-    std::fclose(fp);
-    return found;
+    const bool found = FindKey(opened.stream.get(), section != nullptr ? section : "",
+                               key != nullptr ? key : "", dest, maxlen);
+    return found && opened.stream.Error() == 0;
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "profile.h"
+#include "atomic_replace.h"
+#include "file_stream.h"
 #include "live_assert.h"
 #include "profile_lines.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +72,7 @@ std::string KeyLine(const char* key, const char* value)
 class Output {
 public:
     explicit Output(FILE* fp) : fp_(fp) {}
+    bool Ok() const { return ok_; }
 
     void Put(const std::string& text)
     {
@@ -81,16 +85,6 @@ public:
         wroteAny_ = true;
     }
     bool WroteAny() const { return wroteAny_; }
-
-    // Flushes and closes the file. True when every byte reached it.
-    bool Close()
-    {
-        bool ok = ok_ && std::fflush(fp_) == 0 && std::ferror(fp_) == 0;
-        if (std::fclose(fp_) != 0) {
-            ok = false;
-        }
-        return ok;
-    }
 
 private:
     FILE* fp_;
@@ -211,23 +205,39 @@ void Rewrite(Input& in, Output& out, const char* section, const char* key, const
     }
 }
 
-// A missing file is written directly, without a temporary copy.
-int WriteNewFile(const char* section, const char* key, const char* value, const char* fileName)
+// The temporary file of a rewrite: the file's name with its last character
+// replaced by "~".
+std::string TemporaryNameOf(const std::string& fileName)
 {
-    FILE* fp = std::fopen(fileName, "w");
-    if (fp == nullptr) {
+    std::string name = fileName;
+    name.back() = '~';
+    return name;
+}
+
+// Writes the new file through a temporary copy beside it: from old (the
+// current file, read from its top) or, when there is none, the section
+// header and the key line alone.
+int WriteThroughCopy(FILE* old, const karvel::fileio::Stream* oldStream, const char* section,
+                     const char* key, const char* value, const char* fileName)
+{
+    karvel::fileio::AtomicReplace replace;
+    if (!replace.Begin(fileName, TemporaryNameOf)) {
         return 0;
     }
-    Output out(fp);
-    if (*section != '\0') {
-        out.Put(HeaderLine(section));
+    Output out(replace.Out());
+    if (old != nullptr) {
+        Input in(old);
+        Rewrite(in, out, section, key, value);
+        if (oldStream->Error() != 0 || std::ferror(old)) {
+            return 0; // a copy of part of the old file must not replace it
+        }
+    } else {
+        if (*section != '\0') {
+            out.Put(HeaderLine(section));
+        }
+        out.Put(KeyLine(key, value));
     }
-    out.Put(KeyLine(key, value));
-    if (!out.Close()) {
-        std::remove(fileName);
-        return 0;
-    }
-    return 1;
+    return out.Ok() && replace.Commit() ? 1 : 0;
 }
 
 } // namespace
@@ -240,44 +250,26 @@ int profile_PutString(const char* section, const char* key, const char* value,
     key = key != nullptr ? key : "";
     value = value != nullptr ? value : "";
 
-    FILE* fp = std::fopen(fileName, "r");
-    if (fp == nullptr) {
-        return WriteNewFile(section, key, value, fileName);
+    karvel::fileio::OpenedFile opened =
+        karvel::fileio::OpenForReading(fileName, kMaxSettingsFileBytes);
+    if (!opened.stream) {
+        // Only a file that is not there is written anew: one that exists but
+        // cannot be read, or is no regular file, is left as it is.
+        const bool missing = opened.error == ENOENT && !opened.notRegular;
+        return missing ? WriteThroughCopy(nullptr, nullptr, section, key, value, fileName) : 0;
     }
-
+    FILE* fp = opened.stream.get();
     char current[kLineSize];
-    if (FindKey(fp, section, key, current, sizeof current) && std::strcmp(current, value) == 0) {
-        std::fclose(fp);
+    const bool same =
+        FindKey(fp, section, key, current, sizeof current) && std::strcmp(current, value) == 0;
+    if (opened.stream.Error() != 0) {
+        return 0;
+    }
+    if (same) {
         return 1;
     }
     std::rewind(fp);
-
-    // The copy lies beside the file, so that renaming it over the file
-    // replaces the file in one step: readers see the old or the new file,
-    // never a half-written one and never none.
-    std::string tempName = fileName;
-    tempName.back() = '~';
-    if (tempName == fileName) {
-        std::fclose(fp);
-        return 0; // the copy would overwrite the file it copies
-    }
-    FILE* tp = std::fopen(tempName.c_str(), "w");
-    if (tp == nullptr) {
-        std::fclose(fp);
-        return 0;
-    }
-
-    Input in(fp);
-    Output out(tp);
-    Rewrite(in, out, section, key, value);
-    bool ok = std::ferror(fp) == 0;
-    std::fclose(fp);
-    ok = out.Close() && ok;
-    if (!ok || std::rename(tempName.c_str(), fileName) != 0) {
-        std::remove(tempName.c_str());
-        return 0;
-    }
-    return 1;
+    return WriteThroughCopy(fp, &opened.stream, section, key, value, fileName);
 }
 
 int profile_PutLong(const char* section, const char* key, long value, const char* fileName)

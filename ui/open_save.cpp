@@ -57,7 +57,10 @@ bool KarvelFrameCode::LoadLyrics()
         InsertRowsAboveEntryRow(RowsFromTableLrc(lyrics.lrc));
         return true;
     case LoadStatus::OpenFailed:
-        wxMessageBox(msg::kFailureOpening, "Error", wxOK | wxICON_ERROR, this);
+    case LoadStatus::NotRegularFile:
+    case LoadStatus::ReadFailed:
+        wxMessageBox(wxString::FromUTF8(LoadMessage(lyrics.status)), "Error", wxOK | wxICON_ERROR,
+                     this);
         return false;
     default:
         wxMessageBox(wxString::FromUTF8(LoadMessage(lyrics.status)), "Notice",
@@ -136,7 +139,9 @@ bool KarvelFrameCode::SaveTrack(bool saveAs)
         SaveRows(source.utf8_string(), m_trackFile.utf8_string(), TableRows());
     if (!result.Saved()) {
         wxMessageBox(wxString::FromUTF8(SaveMessage(result)), "Error", wxOK | wxICON_ERROR, this);
-        return false;
+        if (!result.Replaced()) {
+            return false;
+        }
     }
     if (result.emptyStamps > 0) {
         wxMessageBox(msg::kEmptyStamps, "Error", wxOK | wxICON_INFORMATION, this);

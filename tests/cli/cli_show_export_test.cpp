@@ -190,10 +190,20 @@ TEST_F(Cli, ExportSeveralTracksBesideThem)
                                               "ref-a.txt", "ref-c.txt"}))
         << "no .lrc for a track without lyrics";
 
-    const ToolRun good = RunTool({"export", a, c});
-    EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.err, a + ": exported to " + dir_.File("a.lrc") + "\n" + c + ": exported to " +
-                            dir_.File("c.lrc") + "\n");
+    // LRC files already there are left alone and reported, unless --force.
+    WriteFile(dir_.File("a.lrc"), "the user's own lyrics\n");
+    const ToolRun again = RunTool({"export", a, c});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, a + ": \"" + dir_.File("a.lrc") + "\" already exists and was left alone.\n" +
+                             c + ": \"" + dir_.File("c.lrc") +
+                             "\" already exists and was left alone.\n");
+    EXPECT_EQ(ReadFile(dir_.File("a.lrc")), "the user's own lyrics\n");
+
+    const ToolRun forced = RunTool({"export", "--force", a, c});
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(forced.err, a + ": exported to " + dir_.File("a.lrc") + "\n" + c +
+                              ": exported to " + dir_.File("c.lrc") + "\n");
+    EXPECT_EQ(ReadFile(dir_.File("a.lrc")), ReadFile(ra));
 }
 
 // An LRC file written over the track would leave no audio.

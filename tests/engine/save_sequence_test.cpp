@@ -1,6 +1,7 @@
 // The save sequence: a whole new file beside the target, renamed over it in
 // one step. Whatever fails, the target stays as it was and no temporary file
 // is left behind.
+#include "child_process.h"
 #include "engine_print.h"
 #include "messages.h"
 #include "sylt.h"
@@ -42,27 +43,6 @@ std::set<std::string> FilesIn(const fs::path& folder)
 fs::perms PermissionsOf(const std::string& path)
 {
     return fs::status(path).permissions();
-}
-
-// Runs body in a child process and returns its exit code (-1 when the child
-// did not exit normally), so that a test can change process limits or its
-// user without touching the test runner.
-int RunInChild(const std::function<int()>& body)
-{
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ADD_FAILURE() << "fork failed: " << std::strerror(errno);
-        return -1;
-    }
-    if (pid == 0) {
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class SaveSequence : public ::testing::Test {
@@ -119,7 +99,7 @@ TEST_F(SaveSequence, SaveAsReplacesAnExistingFile)
 
 TEST_F(SaveSequence, PermissionBitsKept)
 {
-    for (const auto mode : {fs::perms(0640), fs::perms(0600), fs::perms(0755), fs::perms(0444)}) {
+    for (const auto mode : {fs::perms(0640), fs::perms(0600), fs::perms(0755), fs::perms(0664)}) {
         SCOPED_TRACE(static_cast<int>(mode));
         fs::permissions(track_, mode);
         ASSERT_TRUE(SaveRows(track_, track_, kRows).Saved());
@@ -127,12 +107,15 @@ TEST_F(SaveSequence, PermissionBitsKept)
     }
 }
 
-TEST_F(SaveSequence, StaleTemporaryFileReplaced)
+// A leftover of an interrupted save is neither written through nor removed:
+// the save takes a fresh name beside it.
+TEST_F(SaveSequence, StaleTemporaryFileLeftAlone)
 {
     WriteFile(TemporaryPathFor(track_), "left over from an earlier crash");
     ASSERT_TRUE(SaveRows(track_, track_, kRows).Saved());
     EXPECT_EQ(RowsFromTableLrc(ReadTrackLyrics(track_, kLrcTableLayout).lrc), kRows);
-    EXPECT_EQ(FilesIn(dir_.path()), std::set<std::string>{"song.mp3"});
+    EXPECT_EQ(ReadFile(TemporaryPathFor(track_)), "left over from an earlier crash");
+    EXPECT_EQ(FilesIn(dir_.path()), (std::set<std::string>{"song.mp3", "song.mp$"}));
 }
 
 TEST_F(SaveSequence, EmptyStampsCounted)
@@ -179,11 +162,14 @@ TEST_F(SaveSequence, TagPastTheEndOfTheFileRefused)
 
 TEST_F(SaveSequence, ReadOnlyFolderRefused)
 {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(track_.c_str(), kNobody, kNobody), 0); // the track is the user's own
+    }
     fs::permissions(dir_.path(), fs::perms(0555));
     const std::string temporary = TemporaryPathFor(track_);
     const int status = RunInChild([&] {
         // The superuser writes into any folder: save as an ordinary user.
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (!BecomeNobody()) {
             return 100;
         }
         const SaveResult saved = SaveRows(track_, track_, kRows);
@@ -197,16 +183,16 @@ TEST_F(SaveSequence, ReadOnlyFolderRefused)
     ExpectUntouched();
 }
 
-TEST_F(SaveSequence, TargetThatCannotBeReplacedReported)
+TEST_F(SaveSequence, FolderAsTargetRefused)
 {
     const std::string folder = dir_.File("folder.mp3");
     fs::create_directory(folder);
-    WriteFile(folder + "/inside", "x"); // a folder that is not empty cannot be renamed over
+    WriteFile(folder + "/inside", "x");
     const SaveResult saved = SaveRows(track_, folder, kRows);
-    EXPECT_EQ(saved.status, SaveStatus::ReplaceFailed);
+    EXPECT_EQ(saved.status, SaveStatus::NotRegularFile);
     EXPECT_EQ(saved.subject, folder);
-    EXPECT_NE(saved.error, 0);
     ExpectUntouched({"song.mp3", "folder.mp3"});
+    EXPECT_EQ(ReadFile(folder + "/inside"), "x");
 }
 
 // A write that fails part way (here: the file-size limit, as a full disk

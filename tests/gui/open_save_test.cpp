@@ -3,6 +3,7 @@
 // Save as, saves that must fail without touching the track, and the
 // unsaved-changes question before Open and before the window closes.
 #include "editor_session.h"
+#include "fault_injection.h"
 
 #include "sylt.h"
 #include "track_file.h"
@@ -453,7 +454,15 @@ const FailedSaveCase kFailedSaveCases[] = {
      }},
     {"TemporaryFileCannotBeCreated", ExampleTag(),
      [](const std::string&, const TempDir& dir) {
-         fs::create_directory(dir.path() / "song.mp$"); // the temporary name is taken
+         // The save's second open, that of its temporary file, is refused
+         // (the test removes the hook after the save).
+         static int opens;
+         opens = 0;
+         sys::SetFaultHook(
+             [](sys::Call call, void* count) {
+                 return call == sys::Call::Open && ++*static_cast<int*>(count) == 2 ? EACCES : 0;
+             },
+             &opens);
          return "Failed to create temporary file \"" + dir.File("song.mp$") + "\".";
      }},
     {"TrackGoneSinceOpening", ExampleTag(),
@@ -479,6 +488,7 @@ TEST_P(FailedSaveTest, ShowsTheReasonLeavesTheTrackAndKeepsTheChanges)
     MessageBoxSeen seen;
     wxTEST_DIALOG(EXPECT_FALSE(EditorPeer::RunSaveTrack(m_editor, false)),
                   ExpectMessage(wxID_OK, &seen));
+    sys::SetFaultHook(nullptr, nullptr);
     ExpectBox(seen, message, "Error", wxOK, wxICON_ERROR);
     EXPECT_EQ(fs::exists(path), existed);
     EXPECT_EQ(ReadFile(path), bytes);
@@ -696,7 +706,9 @@ TEST_F(AskBeforeCloseTest, YesWithAnInvalidTimeKeepsTheWindowOpen)
 
 TEST_F(AskBeforeCloseTest, YesWithAFailingWriteKeepsTheWindowOpen)
 {
-    fs::create_directory(m_dir.path() / "first.mp$"); // the temporary name is taken
+    // The save's second open, that of its temporary file, fails.
+    FaultPlan plan(2);
+    plan.OnlyKind(sys::Call::Open);
     MessageBoxSeen error;
     wxTEST_DIALOG(CloseBox(), ExpectMessage(wxID_YES), ExpectMessage(wxID_OK, &error));
     EXPECT_EQ(error.message.utf8_string(),

@@ -1,6 +1,7 @@
 // IniProfile: wxString text in and out, UTF-8 in the file and its name.
 #include <gtest/gtest.h>
 
+#include "fault_injection.h"
 #include "ini_profile.h"
 #include "test_files.h"
 
@@ -110,7 +111,8 @@ TEST_F(IniProfileTest, FileNameIsPassedAsUtf8)
 TEST_F(IniProfileTest, FailedWriteIsReportedAsFalse)
 {
     WriteFile(file, "[S]\nk=1\n");
-    ASSERT_EQ(::mkdir(dir.File("karveleditor.in~").c_str(), 0755), 0);
+    FaultPlan renames(FaultPlan::kEvery);
+    renames.OnlyKind(karvel::sys::Call::Rename);
     EXPECT_FALSE(profile.PutString("S", "k", "2"));
     EXPECT_FALSE(profile.PutLong("S", "k", 2));
     EXPECT_TRUE(profile.PutLong("S", "k", 1)); // unchanged: nothing to write

@@ -2,11 +2,14 @@
 // no temporary file may be left, and the caller must be told.
 #include <gtest/gtest.h>
 
+#include "fault_injection.h"
 #include "profile.h"
 #include "profile_test_util.h"
 #include "test_files.h"
 
 #include <csignal>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 #include <grp.h>
 #include <string>
@@ -126,13 +129,19 @@ TEST(ProfileWriteFailure, FailedRenameReportsFailureAndKeepsTheFile)
 
 TEST(ProfileWriteFailure, TemporaryFileThatCannotBeCreated)
 {
-    // A folder in the way of the temporary name stops root as well.
     TempDir dir;
     const std::string file = dir.File("karveleditor.ini");
     WriteFile(file, kSettings);
-    ASSERT_EQ(::mkdir(TempNameOf(file).c_str(), 0755), 0);
-    EXPECT_EQ(profile_PutString("Settings", "Tip", "4", file.c_str()), 0);
+    {
+        FaultPlan opens(2); // the first opens the file to read it, the second creates the copy
+        opens.OnlyKind(karvel::sys::Call::Open);
+        EXPECT_EQ(profile_PutString("Settings", "Tip", "4", file.c_str()), 0);
+        EXPECT_TRUE(opens.Hit());
+    }
     EXPECT_EQ(ReadFile(file), kSettings);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
     // A value already held needs no temporary file.
     EXPECT_EQ(profile_PutString("Settings", "Tip", "3", file.c_str()), 1);
 }

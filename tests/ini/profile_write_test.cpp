@@ -9,6 +9,8 @@
 
 #include <climits>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -156,26 +158,50 @@ TEST(ProfileWriteUnchanged, ValueThatDiffersOnlyInCaseIsRewritten)
     EXPECT_NE(IdOf(file).inode, before.inode);
 }
 
-TEST(ProfileWriteTemporary, LeftoverTemporaryFileIsOverwritten)
+// Whatever has the temporary name, a leftover of an interrupted write, a
+// link or a folder, is left as it is: the copy takes a fresh name beside it.
+TEST(ProfileWriteTemporary, FilesAtTheTemporaryNameLeftAlone)
 {
     TempDir dir;
     const std::string file = dir.File("karveleditor.ini");
-    WriteFile(file, "[S]\nk=1\n");
-    WriteFile(TempNameOf(file), "left over from an earlier crash\n[S]\nk=7\n");
-    EXPECT_EQ(profile_PutString("S", "k", "2", file.c_str()), 1);
-    EXPECT_EQ(ReadFile(file), "[S]\nk=2\n");
-    EXPECT_FALSE(Exists(TempNameOf(file)));
+    const std::string other = dir.File("other.txt");
+    const struct {
+        const char* what;
+        void (*plant)(const std::string& temporary, const std::string& other);
+    } cases[] = {
+        {"a leftover", [](const std::string& t, const std::string&) { WriteFile(t, "left over\n"); }},
+        {"a symlink", [](const std::string& t, const std::string& o) { ::symlink(o.c_str(), t.c_str()); }},
+        {"a hard link", [](const std::string& t, const std::string& o) { ::link(o.c_str(), t.c_str()); }},
+        {"a folder", [](const std::string& t, const std::string&) { ::mkdir(t.c_str(), 0755); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(TempNameOf(file));
+        WriteFile(file, "[S]\nk=1\n");
+        WriteFile(other, "unrelated\n");
+        c.plant(TempNameOf(file), other);
+        EXPECT_EQ(profile_PutString("S", "k", "2", file.c_str()), 1);
+        EXPECT_EQ(ReadFile(file), "[S]\nk=2\n");
+        EXPECT_EQ(ReadFile(other), "unrelated\n");
+        EXPECT_TRUE(Exists(TempNameOf(file)));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  3);
+    }
 }
 
-TEST(ProfileWriteTemporary, FileNameEndingInTildeIsNotRewritten)
+TEST(ProfileWriteTemporary, FileNameEndingInTildeRewrittenThroughAFreshName)
 {
     // The temporary name would be the file's own name.
     TempDir dir;
     const std::string file = dir.File("karveleditor.in~");
     WriteFile(file, "[S]\nk=1\n");
     EXPECT_EQ(profile_PutString("S", "k", "1", file.c_str()), 1); // nothing to change
-    EXPECT_EQ(profile_PutString("S", "k", "2", file.c_str()), 0);
-    EXPECT_EQ(ReadFile(file), "[S]\nk=1\n");
+    EXPECT_EQ(profile_PutString("S", "k", "2", file.c_str()), 1);
+    EXPECT_EQ(ReadFile(file), "[S]\nk=2\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 struct QuoteCase {
