@@ -168,11 +168,14 @@ int CloneRange(int in, off_t inOffset, int out, off_t outOffset, uint64_t n)
 
 int SyncFolder(const std::string& folder)
 {
-    const int fd = Open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (Injected(Call::FolderSync)) {
+        return -1;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
-    const int synced = Injected(Call::FolderSync) ? -1 : ::fsync(fd);
+    const int synced = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     errno = error;

@@ -28,7 +28,7 @@ enum class Call {
     Rename,
     CopyRange,  // copy_file_range
     CloneRange, // FICLONERANGE
-    FolderSync, // fsync of a folder after a rename into it
+    FolderSync, // opening and syncing a folder after a rename into it
 };
 constexpr int kCallCount = static_cast<int>(Call::FolderSync) + 1;
 
@@ -59,7 +59,8 @@ int RenameNoReplace(const char* from, const char* to);
 ssize_t CopyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t n);
 // Shares n bytes of in at inOffset into out at outOffset (FICLONERANGE).
 int CloneRange(int in, off_t inOffset, int out, off_t outOffset, uint64_t n);
-// Flushes a folder's entries to disk: open, fsync (Call::FolderSync), close.
+// Flushes a folder's entries to disk: open, fsync, close, one fault point
+// (Call::FolderSync).
 int SyncFolder(const std::string& folder);
 
 // A stdio flush with the Flush fault point; 0 or EOF as fflush.

@@ -45,7 +45,7 @@ std::map<std::string, std::string> StartingFiles()
                          Frame(3, "TIT2", TextBody("Song")) +
                              Frame(3, "SYLT", SyltBody({{"old", 500}})) +
                              Frame(3, "TPE1", TextBody("Artist")) + std::string(300, '\0')) +
-                         FakeAudio(200 * 1024)},
+                         FakeAudio(16 * 1024)},
         {"lyrics.lrc", "[ti:Song]\n[00:01.00]Hello\n[00:02.00]again\n"},
         {"song.lrc", "an older export\n"},
     };

@@ -2,6 +2,7 @@
 // no temporary file may be left, and the caller must be told.
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "fault_injection.h"
 #include "profile.h"
 #include "profile_test_util.h"
@@ -22,7 +23,6 @@ using namespace karvel::testing;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
 constexpr int kSetupFailed = 90;
 constexpr int kResultBase = 100; // the child exits with this plus the function's result
 
@@ -31,29 +31,6 @@ const char kSettings[] = "[Settings]\n"
                          "\n"
                          "[Position]\n"
                          "X=10\n";
-
-// Runs fn in a child process, so that lowered limits and dropped privileges
-// stay there. Returns the child's exit code, or -1 when it did not exit.
-int RunInChild(const std::function<int()>& fn)
-{
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::_exit(fn());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Makes the process a plain user. Root ignores folder permissions, so the
-// permission tests run as nobody when the suite runs as root.
-bool BecomeNobody()
-{
-    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-}
 
 TEST(ProfileWriteFailure, ReadOnlyFolderReportsFailureAndKeepsTheFile)
 {
