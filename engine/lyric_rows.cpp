@@ -47,6 +47,15 @@ std::optional<int32_t> ParseTimeCell(std::string_view time)
     return ms;
 }
 
+std::optional<int32_t> ParseTrimmedTimeCell(std::string_view cell)
+{
+    const std::string_view time = Trim(cell);
+    if (time.empty()) {
+        return std::nullopt;
+    }
+    return ParseTimeCell(time);
+}
+
 std::vector<LyricRow> RowsFromTableLrc(std::string_view lrc)
 {
     std::vector<LyricRow> rows;

@@ -32,6 +32,10 @@ std::vector<LyricRow> RowsFromTableLrc(std::string_view lrc);
 // nothing after a closing bracket can slip into the lyrics.
 std::optional<int32_t> ParseTimeCell(std::string_view time);
 
+// The time of a cell as the playback reads it: white space around the time
+// is ignored; an empty or unreadable cell gives nothing.
+std::optional<int32_t> ParseTrimmedTimeCell(std::string_view cell);
+
 // The entry-layout LrcText of a table, as a save stores it.
 struct EntryLrc {
     bool valid = true;      // false: invalidTag is not a time tag, nothing was built

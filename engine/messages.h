@@ -140,4 +140,7 @@ inline std::string NoStampForText(const std::string& text)
 
 inline constexpr char kInvalidOffset[] = "Invalid time offset (must be in seconds)";
 
+// Playback.
+inline constexpr char kNoTrackToPlay[] = "No track is currently open.";
+
 } // namespace karvel::msg

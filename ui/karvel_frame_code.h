@@ -4,6 +4,7 @@
 // table_editing.cpp, verification.cpp, playback.cpp.
 #pragma once
 
+#include "cue_tracker.h"
 #include "karvel_frame.h"
 #include "lyric_rows.h"
 
@@ -21,6 +22,12 @@ class KarvelFrameCode : public KarvelFrame {
 public:
     KarvelFrameCode(const wxString& title, const wxSize& size);
     ~KarvelFrameCode() override;
+
+    // Stops playback as the commands that replace or close the table need
+    // it: the media stops, the clock and the table stop following it, and
+    // the playback row shows the stopped state at once (the media control's
+    // own stop notification may come later, or twice).
+    void StopPlayback();
 
 protected:
     // Closing the window (karvel_frame_code.cpp).
@@ -51,6 +58,10 @@ protected:
     void OnVerify(wxCommandEvent& event) override;
 
     // Playback (playback.cpp).
+    void OnPlay(wxCommandEvent& event) override;
+    void OnPause(wxCommandEvent& event) override;
+    void OnSliderChanged(wxScrollEvent& event) override;
+    void OnSliderTrack(wxScrollEvent& event) override;
     void OnMediaStop(wxMediaEvent& event);
     void OnMediaLoaded(wxMediaEvent& event);
     void OnKeyDown(wxKeyEvent& event);
@@ -58,6 +69,23 @@ protected:
     // Writes "mm:ss.dd" of position (centiseconds; -1: the playback position)
     // into text and returns the centiseconds used.
     wxLongLong_t FormatTimeStamp(wxLongLong_t position, wxString& text);
+    // Reads the track length and makes the position controls ready.
+    void InitTrackPosition();
+    // Gives the slider its range once a length that was unknown is known.
+    void ReadLateTrackLength();
+    // While playing, shows the playback position in the time field and on
+    // the slider and returns it in centiseconds; 0 when not playing.
+    wxLongLong_t UpdatePosition();
+    // The pause that Pause and the media control's stop share: the position
+    // is kept on the slider and the playback row shows the paused state.
+    void EnterPausedState();
+    // The cue search and one tick of the highlight (times in ms).
+    void FindNextCue(wxLongLong_t time);
+    bool UpdateHighlight(wxLongLong_t time);
+    // Paints a highlight change into the table.
+    void ShowHighlightChange(const karvel::HighlightChange& change);
+    // Writes the playback position into the cursor row's time cell.
+    void StampCursorRow();
 
     // The table as the document (table_rows.cpp).
     void CommitCellEdit();
@@ -75,10 +103,9 @@ protected:
     wxLongLong_t m_trackLength = 0;
     bool m_playing = false;
     wxStopWatch m_stopWatch;
-    int m_cueTime = 0;
-    int m_cueRow = -1;
-    int m_highlightRow = -1;
-    int m_fadeSteps = 0;
+    // The next cue (cueRow, cueTime) and the fading highlight
+    // (highlightRow, fadeSteps) of the current playback run.
+    karvel::CueTracker m_cues;
 
 private:
     void ConnectOwnHandlers(bool connect);

@@ -26,7 +26,7 @@ wxString FolderPart(const wxString& path)
 
 void KarvelFrameCode::OnOpen(wxCommandEvent&)
 {
-    m_mediaCtrl->Stop();
+    StopPlayback();
     if (!AskSaveChanges()) {
         return;
     }

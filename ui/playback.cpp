@@ -1,23 +1,242 @@
-// Playback and synchronisation. The time text of the window is here; the
-// playback commands themselves come later, and until then the media and
-// timer notifications pass on untouched.
+// Playback and synchronisation: play, pause, the slider and the time field,
+// the 100 ms tick that moves them and lets the table follow the track, and
+// stamping the cursor row with the space bar. The cue search and the
+// highlight's fade are toolkit-free (CueTracker); these handlers feed it
+// the clock and paint what it says.
 #include "karvel_frame_code.h"
 
+#include "grid_time_column.h"
 #include "karvel_app.h"
+#include "messages.h"
 #include "table_commands.h"
 
+#include <wx/bmpbuttn.h>
+#include <wx/grid.h>
 #include <wx/mediactrl.h>
+#include <wx/msgdlg.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <climits>
+
+using namespace karvel;
+
+namespace {
+
+// Slider values are ints; a length beyond them (248 days) is cut.
+int SliderValue(wxLongLong_t centiseconds)
+{
+    return static_cast<int>(std::clamp<wxLongLong_t>(centiseconds, 0, INT_MAX));
+}
+
+wxColour ToColour(Rgb rgb)
+{
+    return wxColour(rgb.red, rgb.green, rgb.blue);
+}
+
+} // namespace
 
 wxLongLong_t KarvelFrameCode::FormatTimeStamp(wxLongLong_t position, wxString& text)
 {
     if (position == -1) {
         position = wxGetApp().m_syncTimer ? m_stopWatch.Time() / 10 : m_mediaCtrl->Tell() / 10;
     }
-    text = wxString::FromUTF8(karvel::FormatCentiseconds(position));
+    text = wxString::FromUTF8(FormatCentiseconds(position));
     return position;
 }
 
-void KarvelFrameCode::OnMediaStop(wxMediaEvent& event) { event.Skip(); }
-void KarvelFrameCode::OnMediaLoaded(wxMediaEvent& event) { event.Skip(); }
-void KarvelFrameCode::OnKeyDown(wxKeyEvent& event) { event.Skip(); }
-void KarvelFrameCode::OnTimer(wxTimerEvent& event) { event.Skip(); }
+void KarvelFrameCode::InitTrackPosition()
+{
+    m_slider->SetValue(0);
+    m_trackLength = m_mediaCtrl->Length();
+    if (m_trackLength > 0) {
+        m_slider->SetRange(0, SliderValue(m_trackLength / 10));
+    }
+    m_timeText->ChangeValue("00:00.00");
+    m_playButton->Enable();
+    m_slider->Enable();
+}
+
+wxLongLong_t KarvelFrameCode::UpdatePosition()
+{
+    if (!m_playing) {
+        return 0;
+    }
+    wxString text;
+    const wxLongLong_t cs = FormatTimeStamp(-1, text);
+    m_timeText->ChangeValue(text);
+    m_slider->SetValue(SliderValue(cs));
+    return cs;
+}
+
+void KarvelFrameCode::OnMediaLoaded(wxMediaEvent&)
+{
+    InitTrackPosition();
+}
+
+void KarvelFrameCode::OnPlay(wxCommandEvent&)
+{
+    CommitCellEdit();
+    if (m_trackFile.empty()) {
+        wxMessageBox(msg::kNoTrackToPlay, "Error", wxOK | wxICON_ERROR, this);
+        return;
+    }
+    if (m_trackLength == 0) {
+        InitTrackPosition(); // the length often arrives a little after the track loaded
+    }
+    const wxLongLong_t start = static_cast<wxLongLong_t>(m_slider->GetValue()) * 10;
+    m_mediaCtrl->Seek(start, wxFromStart);
+    m_mediaCtrl->Play();
+    m_stopWatch.Start(static_cast<long>(start));
+    m_playing = true;
+    m_slider->Disable();
+    m_playButton->Disable();
+    m_pauseButton->Enable();
+    ShowHighlightChange(m_cues.Restart()); // a highlight left fading by a pause goes white
+    FindNextCue(start);
+    if (m_cues.cueRow >= 0) {
+        m_grid->MakeCellVisible(m_cues.cueRow, 0);
+    }
+}
+
+void KarvelFrameCode::EnterPausedState()
+{
+    m_stopWatch.Pause();
+    UpdatePosition(); // while still playing: the position at the pause is shown and kept
+    m_playing = false;
+    m_slider->Enable();
+    m_playButton->Enable();
+    m_pauseButton->Disable();
+}
+
+void KarvelFrameCode::OnPause(wxCommandEvent&)
+{
+    m_mediaCtrl->Pause();
+    EnterPausedState();
+}
+
+void KarvelFrameCode::OnMediaStop(wxMediaEvent& event)
+{
+    // The end of a track brings two stop notifications, and a track that was
+    // closed may still send one: only a running playback changes state.
+    if (m_playing) {
+        EnterPausedState();
+    }
+    event.Skip(); // the stop goes ahead
+}
+
+void KarvelFrameCode::StopPlayback()
+{
+    if (m_playing) {
+        EnterPausedState();
+    }
+    m_mediaCtrl->Stop();
+    ShowHighlightChange(m_cues.Restart());
+}
+
+void KarvelFrameCode::OnSliderChanged(wxScrollEvent& event)
+{
+    wxString text;
+    FormatTimeStamp(event.GetPosition(), text);
+    m_timeText->ChangeValue(text);
+}
+
+void KarvelFrameCode::OnSliderTrack(wxScrollEvent& event)
+{
+    if (m_trackLength == 0) {
+        InitTrackPosition();
+    }
+    OnSliderChanged(event);
+}
+
+void KarvelFrameCode::OnTimer(wxTimerEvent&)
+{
+    const wxLongLong_t cs = UpdatePosition();
+    if (m_playing) {
+        UpdateHighlight(cs * 10);
+    } else if (m_trackLength == 0 && m_playButton->IsEnabled()) {
+        ReadLateTrackLength();
+    }
+}
+
+void KarvelFrameCode::ReadLateTrackLength()
+{
+    // The media control often knows the length only a little after it
+    // reported the track loaded: the slider gets its range as soon as it
+    // does, keeping the value the user may have chosen meanwhile.
+    const wxLongLong_t length = m_mediaCtrl->Length();
+    if (length > 0) {
+        m_trackLength = length;
+        m_slider->SetRange(0, SliderValue(length / 10));
+    }
+}
+
+void KarvelFrameCode::FindNextCue(wxLongLong_t time)
+{
+    m_cues.FindNextCue(time, GridTimeColumn(*m_grid));
+}
+
+bool KarvelFrameCode::UpdateHighlight(wxLongLong_t time)
+{
+    bool reached = false;
+    const HighlightChange change = m_cues.UpdateHighlight(time, GridTimeColumn(*m_grid), &reached);
+    ShowHighlightChange(change);
+    return reached;
+}
+
+void KarvelFrameCode::ShowHighlightChange(const HighlightChange& change)
+{
+    // Rows deleted during playback may leave the rows named here outside
+    // the table; those are skipped.
+    const int rows = m_grid->GetNumberRows();
+    auto inTable = [rows](int row) { return row >= 0 && row < rows; };
+    bool changed = false;
+    auto paint = [&](int row, Rgb colour) {
+        if (inTable(row)) {
+            m_grid->SetCellBackgroundColour(row, 1, ToColour(colour));
+            changed = true;
+        }
+    };
+    paint(change.fadedRow, change.fadedColour);
+    // The cursor stays while the user types into a cell: moving it would
+    // end the edit under their fingers.
+    if (inTable(change.cursorRow) && !m_grid->IsCellEditControlShown()) {
+        m_grid->SetGridCursor(change.cursorRow, 0);
+        m_grid->MakeCellVisible(change.cursorRow, 0);
+    }
+    paint(change.whitenedRow, kUnhighlighted);
+    paint(change.reachedRow, kFullHighlight);
+    if (change.showReached && inTable(change.reachedRow)) {
+        m_grid->MakeCellVisible(change.reachedRow, 0);
+    }
+    if (changed) {
+        m_grid->ForceRefresh();
+    }
+}
+
+void KarvelFrameCode::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_SPACE || m_mediaCtrl->GetState() != wxMEDIASTATE_PLAYING ||
+        m_grid->GetGridCursorRow() < 0) {
+        event.Skip();
+        return;
+    }
+    StampCursorRow(); // not passed on: the table never sees this space
+}
+
+void KarvelFrameCode::StampCursorRow()
+{
+    const int row = m_grid->GetGridCursorRow();
+    wxString text;
+    const wxLongLong_t cs = FormatTimeStamp(-1, text);
+    m_grid->SetCellValue(row, 0, text);
+    m_modified = true;
+    if (row + 1 >= m_grid->GetNumberRows()) {
+        m_inCellChange = true;
+        m_grid->InsertRows(row + 1, 1, true);
+        m_grid->ForceRefresh();
+        m_inCellChange = false;
+    }
+    ShowHighlightChange(m_cues.Stamped(row, cs * 10, GridTimeColumn(*m_grid)));
+}

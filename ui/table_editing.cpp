@@ -7,7 +7,6 @@
 #include "table_commands.h"
 
 #include <wx/grid.h>
-#include <wx/mediactrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
@@ -123,8 +122,7 @@ void KarvelFrameCode::OnAddOffset(wxCommandEvent&)
 
 void KarvelFrameCode::OnClearTable(wxCommandEvent&)
 {
-    m_playing = false;
-    m_mediaCtrl->Stop(); // before the question: playback stops even on No
+    StopPlayback(); // before the question: playback stops even on No
     const int answer = wxMessageBox("This operation erases the entire table.\nContinue?",
                                     "Unsaved changes", wxYES_NO | wxICON_QUESTION, this);
     if (answer != wxYES) {

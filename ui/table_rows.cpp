@@ -1,5 +1,6 @@
 // The lyrics table as the editor's document: reading it as rows, filling it
 // and emptying it; whole tables cross between cells and UTF-8 rows here.
+#include "grid_time_column.h"
 #include "karvel_frame_code.h"
 
 #include <wx/grid.h>
@@ -48,4 +49,14 @@ void KarvelFrameCode::InsertRowsAboveEntryRow(const std::vector<LyricRow>& rows)
         m_grid->SetCellValue(row, 0, wxString::FromUTF8(rows[i].time));
         m_grid->SetCellValue(row, 1, wxString::FromUTF8(rows[i].text));
     }
+}
+
+int GridTimeColumn::RowCount() const
+{
+    return m_grid.GetNumberRows();
+}
+
+std::string GridTimeColumn::TimeCell(int row) const
+{
+    return m_grid.GetCellValue(row, 0).utf8_string();
 }
