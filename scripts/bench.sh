@@ -15,7 +15,9 @@
 #      each for a 10 MB and a 100 MB track;
 #   2. "show" and "import" for a SYLT frame of 20,000 entries against 2,000:
 #      wall times and instruction counts, and their ratios;
-#   3. the engine's hot paths under Google Benchmark (engine_bench).
+#   3. the engine's hot paths under Google Benchmark (engine_bench);
+#   4. the playback tick and the space press in the real window on a virtual
+#      display, playing a 30-second track made with lame (playback_bench).
 # Files are generated in a temporary folder under build/ (the disk of the
 # work tree) and removed at the end. BENCH_RUNS sets the runs per median
 # (default 5). A run takes about a minute and a half on two cores.
@@ -25,7 +27,7 @@ export LC_ALL=C
 
 scripts/setup-deps.sh bench
 cmake --preset release >/dev/null
-cmake --build --preset release --target karvel-sylt engine_bench
+cmake --build --preset release --target karvel-sylt engine_bench playback_bench
 
 root=$PWD
 sylt_tool=$root/build/release/cli/karvel-sylt
@@ -206,3 +208,14 @@ echo "== Engine hot paths (Google Benchmark). items_per_second stays flat when t
 echo "   work grows linearly; BM_SaveEntryLrc saves a 10 MB track on the work disk."
 echo
 KARVEL_BENCH_DIR=$work "$engine_bench"
+
+# ---- 4. playback in the window ----
+
+echo
+echo "== Playback in the window (virtual display): one tick while no cue is"
+echo "   reached, the time cells a cue-reaching tick reads, and the space press"
+echo "   (its stamp must be in the cell when its key event returns)."
+echo
+python3 tests/gui/tone_wav.py 30 "$work/tone.wav"
+lame --silent -b 64 "$work/tone.wav" "$work/tone.mp3"
+xvfb-run -a build/release/bench/playback_bench "$work/tone.mp3" 2> >(grep -v -e CRITICAL -e '^$' >&2)
