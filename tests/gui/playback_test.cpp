@@ -256,9 +256,9 @@ TEST_F(PlaybackTest, ADragWhilePausedMovesOnlyTheSliderAndTheTimeUntilPlay)
     EXPECT_EQ(Media()->Tell(), before) << "the media position waits for Play";
 
     Play();
+    EXPECT_EQ(Cues().cueRow, 4) << "the search starts at the slider";
     EXPECT_TRUE(WaitForPosition(2500));
     EXPECT_LT(Media()->Tell(), 3500);
-    EXPECT_EQ(Cues().cueRow, 4) << "the search starts at the slider";
     Pause();
 }
 
