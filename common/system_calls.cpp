@@ -36,8 +36,8 @@ bool Injected(Call call)
 const char* CallName(Call call)
 {
     static const char* const kNames[kCallCount] = {
-        "open", "fstat", "read", "seek", "write", "flush", "fsync", "fchown",
-        "fchmod", "xattr", "close", "rename", "copy_file_range", "clone", "folder fsync",
+        "open",  "fstat", "read",   "seek",      "write",           "flush", "fsync",        "fchown",
+        "fchmod", "xattr", "close", "rename", "ftruncate", "copy_file_range", "clone", "folder fsync",
     };
     return kNames[static_cast<int>(call)];
 }
@@ -100,6 +100,11 @@ int Fchown(int fd, uid_t owner, gid_t group)
 int Fchmod(int fd, mode_t mode)
 {
     return Injected(Call::Fchmod) ? -1 : ::fchmod(fd, mode);
+}
+
+int Truncate(int fd, off_t length)
+{
+    return Injected(Call::Truncate) ? -1 : ::ftruncate(fd, length);
 }
 
 ssize_t ListXattr(const char* path, char* names, size_t size)

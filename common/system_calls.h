@@ -26,6 +26,7 @@ enum class Call {
     Xattr, // listing, reading and setting extended attributes
     Close,
     Rename,
+    Truncate,
     CopyRange,  // copy_file_range
     CloneRange, // FICLONERANGE
     FolderSync, // opening and syncing a folder after a rename into it
@@ -49,6 +50,7 @@ off_t Seek(int fd, off_t offset, int whence);
 int Fsync(int fd);
 int Fchown(int fd, uid_t owner, gid_t group);
 int Fchmod(int fd, mode_t mode);
+int Truncate(int fd, off_t length);
 ssize_t ListXattr(const char* path, char* names, size_t size);
 ssize_t GetXattr(const char* path, const char* name, void* value, size_t size);
 int SetXattr(int fd, const char* name, const void* value, size_t size);

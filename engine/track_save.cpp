@@ -2,11 +2,13 @@
 // rename over it. The target is never touched before the new file is whole
 // and on disk.
 #include "atomic_replace.h"
+#include "file_copy.h"
 #include "file_stream.h"
 #include "frame_walk.h"
 #include "messages.h"
 #include "path_names.h"
 #include "sylt.h"
+#include "system_calls.h"
 #include "track_file.h"
 
 #include <cerrno>
@@ -57,29 +59,89 @@ SaveResult FromReplace(const fileio::AtomicReplace& replace)
     return SaveResult();
 }
 
-// True when the tag header at the start of the file (if any) claims no more
-// bytes than the file holds, so the audio after it can be copied whole.
-bool TagFitsInFile(FILE* src, int64_t fileSize)
+constexpr int64_t kMaxTagSize = 0x0FFFFFFF; // the 28 bits of a syncsafe size
+constexpr uint8_t kTagFlagFooter = 0x10;     // ID3v2.4: a footer follows the tag
+
+// Where the audio of the file starts: after the tag header's size (read
+// from the file), or at 0 when the file has no tag. A read error is noticed
+// by the caller through the stream.
+int64_t AudioStartOf(FILE* src)
 {
     uint8_t header[id3::kTagHeaderLength];
     if (fseeko(src, 0, SEEK_SET) != 0 ||
         std::fread(header, 1, sizeof header, src) != sizeof header ||
         std::memcmp(header, "ID3", 3) != 0) {
-        return true; // no tag: the whole file is audio (a read error is noticed by the caller)
+        return 0;
     }
-    return id3::kTagHeaderLength + sylt_DecodeInt32(header + 6, true) <= fileSize;
+    return id3::kTagHeaderLength + sylt_DecodeInt32(header + 6, true);
+}
+
+// Padding goes at the end of the tag, where a footer (flag 0x10) allows none
+// and where an extended header's padding size or CRC would no longer hold.
+bool TagTakesPadding(const ID3TAG& tag)
+{
+    return (tag.flags & (kTagFlagExtHeader | kTagFlagFooter)) == 0;
+}
+
+bool WriteZeros(FILE* out, int64_t n)
+{
+    static const char kZeros[4096] = {};
+    for (; n > 0; n -= static_cast<int64_t>(sizeof kZeros)) {
+        const size_t want = n < static_cast<int64_t>(sizeof kZeros) ? n : sizeof kZeros;
+        if (std::fwrite(kZeros, 1, want, out) != want) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends the audio. Where the file system can share blocks between the
+// track and the new file, the tag is padded with zeros (counted in its
+// size) so that the audio lands at the same offset modulo the block size as
+// in the track, and the audio is cloned: the save then costs the size of
+// the tag, not of the track. Where the clone is refused, the padding goes
+// again and the audio is copied, giving the unpadded layout byte for byte.
+bool AppendAudio(FILE* src, FILE* out, ID3TAG& tag, int64_t audioStart)
+{
+    const int64_t tagEnd = id3::kTagHeaderLength + int64_t{tag.size};
+    const int64_t blockSize =
+        TagTakesPadding(tag) ? fileio::CloneBlockSize(src, audioStart, out) : 0;
+    const int64_t padding =
+        blockSize > 0 ? fileio::AlignmentPadding(audioStart, tagEnd, blockSize) : 0;
+    if (blockSize == 0 || tag.size + padding > kMaxTagSize) {
+        return sylt_CopyAudio(out, &tag) == 1;
+    }
+    if (!WriteZeros(out, padding)) {
+        return false;
+    }
+    tag.size += static_cast<int32_t>(padding);
+    if (!sylt_UpdateSize(out, &tag)) {
+        return false;
+    }
+    switch (fileio::AppendRange(src, audioStart, out, blockSize)) {
+    case fileio::AppendResult::Done:
+        return true;
+    case fileio::AppendResult::Failed:
+        return false;
+    case fileio::AppendResult::CloneRefused:
+        break;
+    }
+    tag.size -= static_cast<int32_t>(padding);
+    return sys::Flush(out) == 0 && sys::Truncate(fileio::DescriptorOf(out), tagEnd) == 0 &&
+           fseeko(out, tagEnd, SEEK_SET) == 0 && sylt_UpdateSize(out, &tag) &&
+           sylt_CopyAudio(out, &tag) == 1;
 }
 
 // Writes the new track into out: the kept tag, the SYLT frame, the audio.
 // Every failed call on either file fails the save, also one that the tag
 // code took for the end of the tag: the streams remember it.
 SaveResult WriteTrack(const fileio::Stream& src, const fileio::AtomicReplace& replace,
-                      ID3TAG& tag, const std::string& source)
+                      ID3TAG& tag, const std::string& source, int64_t audioStart)
 {
     FILE* out = replace.Out();
     const bool written = sylt_CopyTag(out, &tag) &&
                          (tag.sylt == nullptr || sylt_WriteSylt(out, &tag)) &&
-                         sylt_CopyAudio(out, &tag);
+                         AppendAudio(src.get(), out, tag, audioStart);
     const int error = errno;
     if (src.Error() != 0) {
         return Failure(SaveStatus::ReadFailed, source, src.Error());
@@ -134,11 +196,12 @@ SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
         // SYLT body must be coded the way that tag says, not the old header.
         tag.flags = 0;
     }
-    const bool fits = TagFitsInFile(src.get(), opened.size);
+    // A tag that claims more bytes than the file holds leaves no audio to copy.
+    const int64_t audioStart = AudioStartOf(src.get());
     if (src.Error() != 0) {
         return Failure(SaveStatus::ReadFailed, source, src.Error());
     }
-    if (!fits) {
+    if (audioStart > opened.size) {
         return Failure(SaveStatus::DamagedTag, source);
     }
 
@@ -155,7 +218,7 @@ SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
     if (!replace.Begin(target, TemporaryPathFor)) {
         return FromReplace(replace);
     }
-    SaveResult result = WriteTrack(src, replace, tag, source);
+    SaveResult result = WriteTrack(src, replace, tag, source, audioStart);
     if (!result.Saved()) {
         return result; // the temporary file goes with replace
     }

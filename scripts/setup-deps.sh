@@ -13,6 +13,9 @@ packages=(
   # GUI tests under a virtual display (lame encodes their MP3 track),
   # screenshots and the user guide
   xvfb xauth xdotool imagemagick groff lame
+  # file systems that share extents, for the clone tests and benchmarks on
+  # loop-mounted images (run as root), and filefrag to see the extents
+  xfsprogs btrfs-progs e2fsprogs
 )
 
 # Extra groups on request: "fuzz" (clang with libFuzzer), "bench" (the peer

@@ -189,7 +189,9 @@ TEST_P(SaveFaults, EachCallFailingInTurn)
         expected.insert(sys::Call::Xattr);
     }
     if (std::string(GetParam().subject) == "song.mp3") {
-        expected.insert(sys::Call::CopyRange);
+        // Also the clone of the audio, refused by the file system or failing
+        // half way, and the removal of the padding before the copy instead.
+        expected.insert({sys::Call::CopyRange, sys::Call::CloneRange, sys::Call::Truncate});
     }
     for (const sys::Call kind : expected) {
         EXPECT_EQ(failedKinds.count(kind), 1u) << sys::CallName(kind) << " was never failed";
