@@ -18,6 +18,9 @@
 #   3. the engine's hot paths under Google Benchmark (engine_bench);
 #   4. the playback tick and the space press in the real window on a virtual
 #      display, playing a 30-second track made with lame (playback_bench).
+#   5. as root, with xfsprogs and btrfs-progs: the in-place save on
+#      loop-mounted XFS and btrfs images, where the audio is cloned, for a
+#      10 MB and a 1 GB track (limit: 1 GB at most 1.5x of 10 MB).
 # Files are generated in a temporary folder under build/ (the disk of the
 # work tree) and removed at the end. BENCH_RUNS sets the runs per median
 # (default 5). A run takes about a minute and a half on two cores.
@@ -91,6 +94,8 @@ echo "   Median wall time of $runs runs and its ratio to cp+sync; peak memory of
 echo "   more run (max RSS, GNU time). Before each run the track is copied afresh"
 echo "   and everything written so far is flushed (sync), untimed."
 echo "   cp+sync:     cp TRACK to a new file, then fsync of that file (as sync FILE)."
+echo "   replace:     the least an atomic replace costs: cp TRACK to a new file, fsync,"
+echo "                rename over the track, fsync of the folder (cp, sync, mv, sync)."
 echo "   karvel:      karvel-sylt import TRACK song.lrc: in place, through a temporary"
 echo "                file (fsync, rename, fsync of the folder); the replaced file is"
 echo "                deleted on the way."
@@ -112,6 +117,9 @@ for mb in 10 100; do
   fresh_track="cp $(q "$source") $(q "$track") && sync"
 
   measure "wall[cp-$mb]" "$runs" "$no_new" "$new" cp "$source" "$new"
+  measure "wall[replace-$mb]" "$runs" "$fresh_track" "" sh -c \
+    'cp "$0" "$1.new" && sync "$1.new" && mv "$1.new" "$1" && sync "$(dirname "$1")"' \
+    "$source" "$track"
   measure "wall[karvel-$mb]" "$runs" "$fresh_track" "" "$sylt_tool" import "$track" "$song"
   measure "wall[karvel-o-$mb]" "$runs" "$no_new" "" \
     "$sylt_tool" import "$source" "$song" -o "$new"
@@ -140,7 +148,7 @@ done
 echo
 row() { printf '%-14s %-10s %-7s %-10s %-7s %-12s %s\n' "$@"; }
 row "" "10 MB" "/ cp" "100 MB" "/ cp" "peak 10 MB" "peak 100 MB"
-rows=(cp:cp+sync karvel:karvel karvel-o:"karvel -o")
+rows=(cp:cp+sync replace:replace karvel:karvel karvel-o:"karvel -o")
 [ $have_kid3 -eq 1 ] && rows+=(kid3:kid3-cli kid3-sync:kid3-cli+fsync)
 for entry in "${rows[@]}"; do
   key=${entry%%:*}
@@ -152,6 +160,12 @@ for entry in "${rows[@]}"; do
     cells+=("${peak[$key-$mb]:--}${peak[$key-$mb]:+ kB}")
   done
   row "${cells[@]}"
+done
+echo
+for mb in 10 100; do
+  echo "karvel / replace ($mb MB): $(ratio "${wall[karvel-$mb]}" "${wall[replace-$mb]}")" \
+    "(limit 1.10x: $(awk -v a="${wall[karvel-$mb]}" -v b="${wall[replace-$mb]}" \
+      'BEGIN { print a / b <= 1.10 ? "met" : "NOT met" }'))"
 done
 if [ $have_kid3 -eq 1 ]; then
   echo
@@ -219,3 +233,51 @@ echo
 python3 tests/gui/tone_wav.py 30 "$work/tone.wav"
 lame --silent -b 64 "$work/tone.wav" "$work/tone.mp3"
 xvfb-run -a build/release/bench/playback_bench "$work/tone.mp3" 2> >(grep -v -e CRITICAL -e '^$' >&2)
+
+# ---- 5. saves that clone the audio ----
+
+echo
+echo "== Saving on file systems that share blocks between files: loop-mounted XFS"
+echo "   and btrfs images. karvel-sylt import in place, where the audio is cloned"
+echo "   (FICLONERANGE) and only the tag is written; cp --reflink for comparison."
+echo "   Median of $runs runs; before each the track is cloned afresh from its source."
+if [ "$(id -u)" -ne 0 ]; then
+  echo "   Skipped: making and mounting the images needs root."
+  exit 0
+fi
+for fstype in xfs btrfs; do
+  if ! command -v "mkfs.$fstype" >/dev/null; then
+    echo "   $fstype: skipped, mkfs.$fstype is missing (setup-deps.sh installs it)."
+    continue
+  fi
+  image=$work/$fstype.img
+  mnt=$work/$fstype
+  mkdir -p "$mnt"
+  truncate -s 4G "$image"
+  if ! "mkfs.$fstype" -q -f "$image" >/dev/null 2>&1 || ! mount -o loop "$image" "$mnt" 2>/dev/null; then
+    echo "   $fstype: skipped, the image cannot be made or loop-mounted here."
+    rm -f "$image"
+    continue
+  fi
+  declare -A cwall
+  for mb in 10 1024; do
+    source=$mnt/source-$mb.mp3
+    track=$mnt/track.mp3
+    python3 "$make_files" track "$source" "$mb"
+    sync
+    clone_track="cp --reflink=always $(q "$source") $(q "$track") && sync"
+    measure "cwall[karvel-$mb]" "$runs" "$clone_track" "" "$sylt_tool" import "$track" "$song"
+    measure "cwall[reflink-$mb]" "$runs" "rm -f $(q "$mnt/copy.mp3") && sync" "$mnt/copy.mp3" \
+      cp --reflink=always "$source" "$mnt/copy.mp3"
+    rm -f "$source" "$track" "$mnt/copy.mp3"
+  done
+  umount "$mnt"
+  rm -f "$image"
+  printf '   %-6s karvel: 10 MB %s, 1 GB %s, ratio %s (limit 1.50x: %s);' "$fstype" \
+    "$(ms "${cwall[karvel-10]}")" "$(ms "${cwall[karvel-1024]}")" \
+    "$(ratio "${cwall[karvel-1024]}" "${cwall[karvel-10]}")" \
+    "$(awk -v a="${cwall[karvel-1024]}" -v b="${cwall[karvel-10]}" \
+      'BEGIN { print a / b <= 1.50 ? "met" : "NOT met" }')"
+  printf ' cp --reflink: 10 MB %s, 1 GB %s\n' "$(ms "${cwall[reflink-10]}")" \
+    "$(ms "${cwall[reflink-1024]}")"
+done
