@@ -162,8 +162,13 @@ int64_t CloneBlockSize(FILE* src, int64_t offset, FILE* out)
     const int to = DescriptorOf(out);
     struct stat source;
     struct stat target;
-    if (in < 0 || to < 0 || sys::Fstat(in, &source) != 0 || sys::Fstat(to, &target) != 0 ||
-        source.st_dev != target.st_dev || target.st_blksize <= 0) {
+    if (in < 0 || to < 0) {
+        return 0;
+    }
+    if (sys::Fstat(in, &source) != 0 || sys::Fstat(to, &target) != 0) {
+        return -1;
+    }
+    if (source.st_dev != target.st_dev || target.st_blksize <= 0) {
         return 0;
     }
     const int64_t blockSize = target.st_blksize;

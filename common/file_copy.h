@@ -33,7 +33,8 @@ bool AppendFrom(FILE* src, int64_t offset, FILE* out);
 
 // The block size at which out may share src's blocks from offset on, or 0
 // when a clone cannot be of use: the files lie on different devices, or
-// fewer than one whole block of src follows offset.
+// fewer than one whole block of src follows offset. -1 (errno set) when the
+// files cannot be examined.
 int64_t CloneBlockSize(FILE* src, int64_t offset, FILE* out);
 
 // The bytes of padding that move a new start to the same offset modulo

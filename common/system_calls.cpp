@@ -124,7 +124,14 @@ int SetXattr(int fd, const char* name, const void* value, size_t size)
 
 int Close(int fd)
 {
-    return Injected(Call::Close) ? -1 : ::close(fd);
+    if (Injected(Call::Close)) {
+        // As on Linux, the descriptor is gone even when close reports an error.
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return ::close(fd);
 }
 
 int Rename(const char* from, const char* to)

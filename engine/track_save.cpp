@@ -106,6 +106,9 @@ bool AppendAudio(FILE* src, FILE* out, ID3TAG& tag, int64_t audioStart)
     const int64_t tagEnd = id3::kTagHeaderLength + int64_t{tag.size};
     const int64_t blockSize =
         TagTakesPadding(tag) ? fileio::CloneBlockSize(src, audioStart, out) : 0;
+    if (blockSize < 0) {
+        return false;
+    }
     const int64_t padding =
         blockSize > 0 ? fileio::AlignmentPadding(audioStart, tagEnd, blockSize) : 0;
     if (blockSize == 0 || tag.size + padding > kMaxTagSize) {

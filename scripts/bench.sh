@@ -23,7 +23,8 @@
 #      10 MB and a 1 GB track (limit: 1 GB at most 1.5x of 10 MB).
 # Files are generated in a temporary folder under build/ (the disk of the
 # work tree) and removed at the end. BENCH_RUNS sets the runs per median
-# (default 5). A run takes about a minute and a half on two cores.
+# (default 5). A run takes about a minute and a half on two cores, plus
+# about a minute for section 5. "scripts/bench.sh cow" runs section 5 alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -81,10 +82,13 @@ entries_in() { "$sylt_tool" info "$1" | awk '/entries:/ { print $2 }'; }
 
 q() { printf '%q' "$1"; }
 
-# ---- 1. saving a track ----
-
 song=$work/song.lrc
 python3 "$make_files" lrc "$song" 500 # 100 lines of five words: a long song
+
+if [ "${1:-}" != cow ]; then
+
+# ---- 1. saving a track ----
+
 kid3_set="set SYLT:'$song' 'Karvel bench'"
 
 echo
@@ -234,13 +238,18 @@ python3 tests/gui/tone_wav.py 30 "$work/tone.wav"
 lame --silent -b 64 "$work/tone.wav" "$work/tone.mp3"
 xvfb-run -a build/release/bench/playback_bench "$work/tone.mp3" 2> >(grep -v -e CRITICAL -e '^$' >&2)
 
+fi # sections 1 to 4
+
 # ---- 5. saves that clone the audio ----
 
 echo
 echo "== Saving on file systems that share blocks between files: loop-mounted XFS"
 echo "   and btrfs images. karvel-sylt import in place, where the audio is cloned"
 echo "   (FICLONERANGE) and only the tag is written; cp --reflink for comparison."
-echo "   Median of $runs runs; before each the track is cloned afresh from its source."
+cow_runs=$((runs * 3))
+echo "   A save here costs a few fsyncs and a transaction of the file system, which"
+echo "   vary from run to run: median of $cow_runs runs. Before each run the track is"
+echo "   cloned afresh from its source, untimed."
 if [ "$(id -u)" -ne 0 ]; then
   echo "   Skipped: making and mounting the images needs root."
   exit 0
@@ -266,8 +275,8 @@ for fstype in xfs btrfs; do
     python3 "$make_files" track "$source" "$mb"
     sync
     clone_track="cp --reflink=always $(q "$source") $(q "$track") && sync"
-    measure "cwall[karvel-$mb]" "$runs" "$clone_track" "" "$sylt_tool" import "$track" "$song"
-    measure "cwall[reflink-$mb]" "$runs" "rm -f $(q "$mnt/copy.mp3") && sync" "$mnt/copy.mp3" \
+    measure "cwall[karvel-$mb]" "$cow_runs" "$clone_track" "" "$sylt_tool" import "$track" "$song"
+    measure "cwall[reflink-$mb]" "$cow_runs" "rm -f $(q "$mnt/copy.mp3") && sync" "$mnt/copy.mp3" \
       cp --reflink=always "$source" "$mnt/copy.mp3"
     rm -f "$source" "$track" "$mnt/copy.mp3"
   done

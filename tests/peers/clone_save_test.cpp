@@ -21,6 +21,7 @@
 #include <linux/fs.h>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -158,9 +159,9 @@ protected:
 
     // A track with a tag of several frames and padding, and enough audio
     // for many blocks.
-    static std::string TrackBytes()
+    static std::string TrackBytes(size_t filler = 3 << 20)
     {
-        const std::string audio = ReadFile(KARVEL_FIXTURE_DIR "/tone.mp3") + FakeAudio(3 << 20);
+        const std::string audio = ReadFile(KARVEL_FIXTURE_DIR "/tone.mp3") + FakeAudio(filler);
         return Tag(3, 0,
                    Frame(3, "TIT2", TextBody("Song")) + Frame(3, "SYLT", SyltBody({{"old", 500}})) +
                        Frame(3, "TPE1", TextBody("Artist")) + std::string(777, '\0')) +
@@ -255,6 +256,44 @@ TEST_P(CloneSave, RefusedCloneGivesTheUnpaddedBytes)
     EXPECT_TRUE(copied == ReadFile(elsewhere));
     EXPECT_EQ(10 + TagSizeOf(copied) + (original.size() - 10 - TagSizeOf(original)), copied.size())
         << "the copying save has no padding";
+}
+
+// Every call of a save that clones fails in turn (among them the clone
+// itself, failing half way, and the flush after it): the track is the old
+// one or wholly the new one, and no temporary file is left.
+TEST_P(CloneSave, EachCallFailingInTurn)
+{
+    const std::string original = TrackBytes(64 * 1024);
+    const std::string track = In("track.mp3");
+    WriteFile(track, original);
+    ASSERT_TRUE(SaveRows(track, track, kRows).Saved());
+    const std::string saved = ReadFile(track);
+    std::set<sys::Call> failedKinds;
+    SweepFaults(
+        [&](int n, sys::Call* failed) {
+            WriteFile(track, original);
+            SaveResult result;
+            bool hit;
+            {
+                FaultPlan plan(n);
+                result = SaveRows(track, track, kRows);
+                hit = plan.Hit();
+                *failed = plan.Failed();
+            }
+            SCOPED_TRACE(std::string("failing ") + (hit ? sys::CallName(*failed) : "nothing"));
+            const std::string now = ReadFile(track);
+            EXPECT_TRUE(now == original || now == saved) << "the track is neither old nor new";
+            EXPECT_EQ(result.Replaced(), now == saved) << SaveMessage(result);
+            std::set<std::string> names;
+            for (const auto& entry : fs::directory_iterator(mount_)) {
+                names.insert(entry.path().filename().string());
+            }
+            names.erase("lost+found");
+            EXPECT_EQ(names, std::set<std::string>{"track.mp3"});
+            return hit;
+        },
+        &failedKinds);
+    EXPECT_EQ(failedKinds.count(sys::Call::CloneRange), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, CloneSave, ::testing::Values("xfs", "btrfs"),
