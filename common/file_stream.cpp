@@ -193,6 +193,13 @@ OpenedFile OpenForReading(const std::string& path, int64_t limit)
         ::close(fd);
         return opened;
     }
+    // Reads of the file block as usual from here on.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        opened.error = errno;
+        ::close(fd);
+        return opened;
+    }
     opened.size = info.st_size;
     if (limit >= 0 && info.st_size > limit) {
         opened.tooLarge = true;

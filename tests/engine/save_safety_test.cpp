@@ -122,6 +122,22 @@ TEST_F(SaveSafety, FilesAtTheTemporaryNameLeftAlone)
     }
 }
 
+// The same for the LRC file an export writes through.
+TEST_F(SaveSafety, FilesAtTheExportsTemporaryNameLeftAlone)
+{
+    const std::string lrc = dir_.File("song.lrc");
+    WriteFile(other_, "unrelated");
+    ASSERT_EQ(::symlink(other_.c_str(), (lrc + ".part").c_str()), 0);
+    WriteFile(lrc, "an older export\n");
+    const ExportResult exported = ExportLrcFile(track_, lrc);
+    ASSERT_TRUE(exported.Exported()) << ExportMessage(exported);
+    EXPECT_NE(ReadFile(lrc).find("old"), std::string::npos);
+    EXPECT_EQ(ReadFile(other_), "unrelated");
+    EXPECT_TRUE(fs::is_symlink(lrc + ".part"));
+    EXPECT_EQ(Names(dir_.path()),
+              (std::set<std::string>{"song.mp3", "song.lrc", "song.lrc.part", "other.txt"}));
+}
+
 // A file planted by someone who keeps it open to write into the saved track
 // later writes into nothing of the track.
 TEST_F(SaveSafety, FilePlantedAtTheTemporaryNameNeverBecomesTheTrack)
