@@ -165,6 +165,21 @@ void BM_RowsFromTableLrc(benchmark::State& state)
 }
 BENCHMARK(BM_RowsFromTableLrc)->Arg(2000)->Arg(20000)->Complexity();
 
+// Lines that open a bracket and never close it: each must cost its own length.
+void BM_RowsFromTableLrcUnclosed(benchmark::State& state)
+{
+    std::string lrc;
+    for (int i = 0; i < state.range(0); ++i) {
+        lrc += "[no closing bracket on this line\n";
+    }
+    for (auto _ : state) {
+        std::vector<karvel::LyricRow> rows = karvel::RowsFromTableLrc(lrc);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    SetItems(state);
+}
+BENCHMARK(BM_RowsFromTableLrcUnclosed)->Arg(20000)->Arg(200000)->Complexity();
+
 void BM_SyltReadLrc(benchmark::State& state)
 {
     std::string file = LyricsLrcFile(static_cast<int>(state.range(0)));

@@ -1,5 +1,7 @@
 #include "cli_output.h"
 
+#include "messages.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,8 +26,7 @@ void Report(const std::string& track, const std::string& message)
 
 std::string OutputError(int error)
 {
-    return std::string("Error writing standard output") +
-           (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + ".";
+    return msg::OutputError(error != 0 ? std::strerror(error) : "");
 }
 
 bool FlushOutput(const std::string& name)

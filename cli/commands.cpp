@@ -12,17 +12,16 @@ namespace karvel::cli {
 
 namespace {
 
-// Saves rows into a track and reports what happened; true on success.
-bool StoreRows(const std::string& track, const std::string& target,
-               const std::vector<LyricRow>& rows, const char* done)
+// Reports how a save ended; true on success.
+bool ReportSave(const std::string& track, const std::string& target, const SaveResult& saved,
+                const std::string& done)
 {
-    const SaveResult saved = SaveRows(track, target, rows);
     if (!saved.Saved()) {
         Report(saved.Replaced() ? target : track, SaveMessage(saved));
         return false;
     }
     if (saved.emptyStamps > 0) {
-        Report(target, std::string("warning: ") + msg::kEmptyStamps);
+        Report(target, std::string(msg::kWarningPrefix) + msg::kEmptyStamps);
     }
     Report(target, done);
     return true;
@@ -35,7 +34,8 @@ bool ImportOne(const std::string& track, const std::string& lrc, const std::stri
         Report(track, ImportMessage(imported.status, lrc, imported.error));
         return false;
     }
-    return StoreRows(track, target, imported.rows, ("lyrics imported from " + lrc).c_str());
+    return ReportSave(track, target, SaveRows(track, target, imported.rows),
+                      msg::ImportedFrom(lrc));
 }
 
 int Status(bool allOk)
@@ -98,7 +98,7 @@ int RunExport(const Arguments& args)
         const std::string lrc = LrcPathFor(track);
         const bool exported = ExportToFile(track, lrc, args.force);
         if (exported) {
-            Report(track, "exported to " + lrc);
+            Report(track, msg::ExportedTo(lrc));
         }
         allOk = allOk && exported;
     }
@@ -113,6 +113,10 @@ int RunImport(const Arguments& args)
         }
         bool allOk = true;
         for (const std::string& track : args.operands) {
+            if (HasExtension(track, "lrc")) {
+                Report(track, msg::kNotATrack); // paired with itself, it would be overwritten
+                continue;
+            }
             allOk = ImportOne(track, LrcPathFor(track), track) && allOk;
         }
         return Status(allOk);
@@ -137,9 +141,10 @@ int RunStrip(const Arguments& args)
             Report(track, LoadMessage(lyrics.status));
             allOk = false;
         } else if (lyrics.status == LoadStatus::NoTag || lyrics.status == LoadStatus::NoSylt) {
-            Report(track, "no SYLT frame; left unchanged");
+            Report(track, msg::kStripNoSylt);
         } else {
-            allOk = StoreRows(track, track, {}, "SYLT frames removed") && allOk;
+            const SaveResult saved = SaveEntryLrc(track, track, "", 0, SyltCopy::DropAll);
+            allOk = ReportSave(track, track, saved, msg::kStripDone) && allOk;
         }
     }
     return Status(allOk);
@@ -168,7 +173,8 @@ const Command* Commands(size_t* count)
         {"show", "show TRACK.mp3                      the lyrics table of a track",
          "Usage: karvel-sylt show TRACK.mp3\n"
          "Prints the lyrics table the editor shows for the track: one row per line,\n"
-         "the time, a tab, and the text with its markers.\n",
+         "the time, a tab, and the text with its markers.\n"
+         "  --                    end of options: a later operand may start with '-'\n",
          RunShow, 0},
         {"export", "export TRACK.mp3... [-o OUT.lrc] [--force]  SYLT frame to LRC",
          "Usage: karvel-sylt export TRACK.mp3 [-o OUT.lrc]\n"
@@ -176,7 +182,10 @@ const Command* Commands(size_t* count)
          "Writes the SYLT frame stored in each track as an LRC file. One track goes to\n"
          "standard output, or to OUT.lrc with -o; several tracks each go to the .lrc\n"
          "file of the same name beside them. An .lrc file that already exists there\n"
-         "is left alone and reported, unless --force is given.\n",
+         "is left alone and reported, unless --force is given.\n"
+         "  -o, --output OUT.lrc  write the LRC file here\n"
+         "  --force               replace existing .lrc files beside the tracks\n"
+         "  --                    end of options: later operands may start with '-'\n",
          RunExport, kOptionOutput | kOptionForce},
         {"import", "import TRACK.mp3 LYRICS.lrc [-o OUT.mp3] | --beside TRACK.mp3...",
          "Usage: karvel-sylt import TRACK.mp3 LYRICS.lrc [-o OUT.mp3]\n"
@@ -184,17 +193,26 @@ const Command* Commands(size_t* count)
          "Stores the lyrics of an LRC file as the track's SYLT frame, as the editor's\n"
          "Import then Save do. The track is rewritten in place through a temporary\n"
          "file, or written to OUT.mp3 with -o. With --beside each track takes the .lrc\n"
-         "file of the same name beside it.\n",
+         "file of the same name beside it; operands that are LRC files are skipped.\n"
+         "The new SYLT frame replaces the one the editor shows and keeps its language\n"
+         "and descriptor; other SYLT frames stay as they are.\n"
+         "  -o, --output OUT.mp3  write the new track here; the track stays unchanged\n"
+         "  --beside              take each track's LRC file from beside it\n"
+         "  --                    end of options: later operands may start with '-'\n",
          RunImport, kOptionOutput | kOptionBeside},
         {"strip", "strip TRACK.mp3...                  remove the SYLT frames",
          "Usage: karvel-sylt strip TRACK.mp3...\n"
-         "Removes the SYLT frames of each track, as saving an empty table does.\n"
-         "Tracks without a SYLT frame are left untouched.\n",
+         "Removes every SYLT frame of each track. Tracks without a SYLT frame are left\n"
+         "untouched.\n"
+         "  --                    end of options: later operands may start with '-'\n",
          RunStrip, 0},
         {"info", "info TRACK.mp3... [--json]          tag version, texts and entry count",
          "Usage: karvel-sylt info TRACK.mp3... [--json]\n"
          "Prints the tag version, flags, title, artist, album and the number of SYLT\n"
-         "entries of each track; --json prints the same as a JSON array.\n",
+         "entries of each track, then every SYLT frame with its language, content type,\n"
+         "descriptor and entries (the first is the one the editor shows).\n"
+         "  --json                the same as a JSON array\n"
+         "  --                    end of options: later operands may start with '-'\n",
          RunInfo, kOptionJson},
     };
     *count = sizeof kCommands / sizeof kCommands[0];

@@ -1,7 +1,9 @@
 // karvel-sylt info: what a track's tag holds, as text or JSON.
 #include "commands.h"
 
+#include "messages.h"
 #include "sylt.h"
+#include "text_encoding.h"
 #include "track_file.h"
 
 #include <cstdio>
@@ -12,8 +14,11 @@ namespace karvel::cli {
 
 namespace {
 
-std::string JsonString(const std::string& text)
+// A JSON string of text. JSON holds Unicode only: bytes that are not UTF-8
+// (a file name from another system, say) are read as ISO-8859-1.
+std::string JsonString(const std::string& bytes)
 {
+    const std::string text = text::Utf8OrLatin1(bytes);
     std::string out = "\"";
     for (const char c : text) {
         switch (c) {
@@ -55,6 +60,12 @@ std::string TagName(const TrackLyrics& t)
     return t.status == LoadStatus::NoTag ? "none" : "ID3v2." + std::to_string(t.version);
 }
 
+// "type 1 (lyrics)": the content type and its name in the ID3v2 standard.
+std::string ContentTypeName(int type)
+{
+    return "type " + std::to_string(type) + " (" + msg::SyltContentType(type) + ")";
+}
+
 void PrintText(const TrackLyrics& t, const std::string& track)
 {
     std::printf("%s\n", track.c_str());
@@ -70,13 +81,34 @@ void PrintText(const TrackLyrics& t, const std::string& track)
     } else {
         std::printf("  entries: none (%s)\n", OneLine(LoadMessage(t.status)).c_str());
     }
+    for (const SyltFrameSummary& f : t.syltFrames) {
+        const std::string entries =
+            f.valid ? std::to_string(f.entries) + " entries" : std::string("invalid");
+        std::printf("  sylt:    %s, %s, \"%s\", %s\n", f.language.c_str(),
+                    ContentTypeName(f.contentType).c_str(), OneLine(f.descriptor).c_str(),
+                    entries.c_str());
+    }
+}
+
+std::string JsonSyltFrames(const std::vector<SyltFrameSummary>& frames)
+{
+    std::string out = "[";
+    for (const SyltFrameSummary& f : frames) {
+        out += out.size() > 1 ? ", " : "";
+        out += "{\"language\": " + JsonString(f.language) +
+               ", \"type\": " + std::to_string(f.contentType) +
+               ", \"descriptor\": " + JsonString(f.descriptor) +
+               ", \"valid\": " + (f.valid ? "true" : "false") +
+               ", \"entries\": " + std::to_string(f.entries) + "}";
+    }
+    return out + "]";
 }
 
 void PrintJson(const TrackLyrics& t, const std::string& track, bool first)
 {
     std::printf("%s\n  {\"file\": %s, \"tag\": %s, \"version\": %d, \"flags\": %d, "
                 "\"title\": %s, \"artist\": %s, \"album\": %s, \"sylt\": %s, "
-                "\"entries\": %d}",
+                "\"entries\": %d, \"sylt_frames\": %s}",
                 first ? "" : ",", JsonString(track).c_str(),
                 t.status == LoadStatus::NoTag ? "false" : "true", t.version, t.flags,
                 JsonOptional(t.title).c_str(), JsonOptional(t.artist).c_str(),
@@ -84,7 +116,7 @@ void PrintJson(const TrackLyrics& t, const std::string& track, bool first)
                 t.status == LoadStatus::Loaded        ? "\"valid\""
                 : t.status == LoadStatus::InvalidSylt ? "\"invalid\""
                                                       : "null",
-                t.status == LoadStatus::Loaded ? t.entries : 0);
+                t.status == LoadStatus::Loaded ? t.entries : 0, JsonSyltFrames(t.syltFrames).c_str());
 }
 
 } // namespace

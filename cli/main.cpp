@@ -21,7 +21,9 @@ void PrintToolHelp(FILE* out)
     for (size_t i = 0; i < count; ++i) {
         std::fprintf(out, "  %s\n", commands[i].synopsis);
     }
-    std::fprintf(out, "\n'karvel-sylt COMMAND --help' describes a command.\n"
+    std::fprintf(out, "\nOptions: -o FILE or --output FILE names the output (export, import);\n"
+                      "-- ends the options, so later operands may start with '-'.\n"
+                      "\n'karvel-sylt COMMAND --help' describes a command.\n"
                       "Exit status: 0 success, 1 a track could not be processed, 2 usage error.\n");
 }
 

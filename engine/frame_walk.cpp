@@ -1,11 +1,14 @@
 #include "frame_walk.h"
 
+#include <cerrno>
 #include <cstring>
-#include <vector>
+#include <new>
 
 namespace karvel::id3 {
 
 namespace {
+
+constexpr uint32_t kMaxSyncsafe = 0x0FFFFFFF; // 28 bits
 
 bool IsFrameIdChar(uint8_t c)
 {
@@ -17,58 +20,135 @@ bool ValidSyncsafe(const uint8_t bytes[4])
     return ((bytes[0] | bytes[1] | bytes[2] | bytes[3]) & 0x80) == 0;
 }
 
-// True when every byte from position up to tagEnd is zero (padding).
-bool ZeroUpTo(FILE* fp, int64_t position, int64_t tagEnd)
+bool AllZero(const uint8_t* bytes, size_t n)
 {
-    if (fseeko(fp, position, SEEK_SET) != 0) {
-        return false;
-    }
-    uint8_t chunk[4096];
-    for (int64_t left = tagEnd - position; left > 0;) {
-        const size_t want = left < static_cast<int64_t>(sizeof chunk) ? left : sizeof chunk;
-        const size_t got = fread(chunk, 1, want, fp);
-        for (size_t i = 0; i < got; ++i) {
-            if (chunk[i] != 0) {
-                return false;
-            }
+    for (size_t i = 0; i < n; ++i) {
+        if (bytes[i] != 0) {
+            return false;
         }
-        if (got < want) {
-            return true; // the file ends inside the padding
-        }
-        left -= got;
     }
     return true;
 }
 
-// Walks version 4 frame headers with the given size coding and tells whether
-// the walk stays on frame ids and ends at padding or at the end of the tag.
-bool WalkLands(FILE* fp, int64_t framesStart, int64_t tagEnd, bool syncsafe)
+bool IsFrameId(const uint8_t* bytes, int length)
 {
-    int64_t position = framesStart;
-    while (position < tagEnd) {
-        if (tagEnd - position < 10) {
-            return ZeroUpTo(fp, position, tagEnd);
-        }
-        uint8_t raw[10];
-        if (fseeko(fp, position, SEEK_SET) != 0 || fread(raw, 1, 10, fp) != 10) {
+    for (int i = 0; i < length; ++i) {
+        if (!IsFrameIdChar(bytes[i])) {
             return false;
         }
-        if ((raw[0] | raw[1] | raw[2] | raw[3]) == 0) {
-            return ZeroUpTo(fp, position, tagEnd);
-        }
-        for (int i = 0; i < 4; ++i) {
-            if (!IsFrameIdChar(raw[i])) {
-                return false;
-            }
-        }
-        if (syncsafe && !ValidSyncsafe(raw + 4)) {
-            return false;
-        }
-        // Sizes are unsigned 32-bit: add them in 64 bits, or 10 + 0xFFFFFFF6
-        // wraps to 0 and the walk never moves.
-        position += int64_t{10} + static_cast<uint32_t>(sylt_DecodeInt32(raw + 4, syncsafe));
     }
-    return position == tagEnd;
+    return true;
+}
+
+bool HasSylt(const std::vector<FrameSpot>& frames)
+{
+    for (const FrameSpot& frame : frames) {
+        if (frame.Is("SYLT", "SLT")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Walk {
+    std::vector<FrameSpot> frames;
+    size_t reached = 0; // end of the last whole frame
+    bool landed = false; // ended at the end of the tag or at padding that runs to it
+};
+
+// Walks frame headers from start with one size coding.
+Walk WalkFrames(const std::vector<uint8_t>& bytes, size_t start, int version, bool syncsafe)
+{
+    Walk walk;
+    const int headerLength = version == 2 ? 6 : 10;
+    const int idLength = version == 2 ? 3 : 4;
+    const size_t end = bytes.size();
+    size_t position = start;
+    walk.reached = start;
+    while (position < end) {
+        const uint8_t* header = bytes.data() + position;
+        if (end - position < static_cast<size_t>(headerLength) || AllZero(header, idLength)) {
+            walk.landed = AllZero(header, end - position);
+            return walk;
+        }
+        if (!IsFrameId(header, idLength)) {
+            return walk;
+        }
+        FrameSpot spot{position, headerLength, 0, true, {}};
+        std::memcpy(spot.id, header, idLength);
+        if (version == 2) {
+            spot.bodySize = header[3] << 16 | header[4] << 8 | header[5];
+        } else if (syncsafe && !ValidSyncsafe(header + 4)) {
+            return walk;
+        } else {
+            spot.bodySize = static_cast<uint32_t>(sylt_DecodeInt32(header + 4, syncsafe));
+        }
+        if (spot.bodySize > end - position - headerLength) {
+            // The first SYLT frame cut short is still the lyrics frame:
+            // reading reports it as invalid instead of missing.
+            if (spot.Is("SYLT", "SLT") && !HasSylt(walk.frames)) {
+                spot.complete = false;
+                walk.frames.push_back(spot);
+            }
+            return walk;
+        }
+        walk.frames.push_back(spot);
+        position += headerLength + static_cast<size_t>(spot.bodySize);
+        walk.reached = position;
+    }
+    walk.landed = true;
+    return walk;
+}
+
+// Length of the extended header at the start of bytes, or 0 when there is
+// none to copy. *framesLost is set when a declared extended header does not
+// fit in the tag: no reader finds a frame after it.
+size_t ExtendedHeaderLength(const TagImage& tag, bool* framesLost)
+{
+    *framesLost = false;
+    const uint8_t version = tag.header.Version();
+    if ((version != 3 && version != 4) || (tag.header.Flags() & kTagFlagExtHeader) == 0) {
+        return 0;
+    }
+    const std::vector<uint8_t>& bytes = tag.bytes;
+    if (bytes.size() >= 4 && IsFrameId(bytes.data(), 4)) {
+        return 0; // the flag is set, but a frame starts right after the header
+    }
+    const uint32_t declaredSize = tag.header.Size();
+    if (bytes.size() < 4) {
+        *framesLost = true;
+        return 0;
+    }
+    uint64_t length;
+    if (version == 3) {
+        // ID3v2.3, 3.2: the size excludes the size field itself.
+        length = 4 + static_cast<uint64_t>(static_cast<uint32_t>(sylt_DecodeInt32(bytes.data(), false)));
+    } else {
+        // ID3v2.4, 3.2: syncsafe and including the size field.
+        length = static_cast<uint32_t>(sylt_DecodeInt32(bytes.data(), ValidSyncsafe(bytes.data())));
+        length = length < 4 ? 4 : length; // frames cannot begin inside the size field
+    }
+    if (length > declaredSize || length > bytes.size()) {
+        *framesLost = true;
+        return 0;
+    }
+    return static_cast<size_t>(length);
+}
+
+bool FrameIsUnsynchronised(const TagImage& tag, const FrameSpot& frame)
+{
+    return tag.header.Version() == 4 &&
+           ((tag.bytes[frame.offset + 9] & kFrameFlagUnsynchronised) != 0 ||
+            (tag.header.Flags() & kTagFlagUnsynchronised) != 0);
+}
+
+// Where the data of a version 4 frame starts inside its body: after the
+// data length indicator when the frame has one.
+size_t DataStart(const TagImage& tag, const FrameSpot& frame)
+{
+    const bool indicator = tag.header.Version() == 4 &&
+                           (tag.bytes[frame.offset + 9] & kFrameFlagDataLength) != 0;
+    return indicator && frame.bodySize >= 4 ? 4 : 0;
 }
 
 } // namespace
@@ -86,87 +166,149 @@ int64_t FileSize(FILE* fp)
     return size;
 }
 
-int64_t DeclaredExtendedHeaderLength(FILE* fp, const ID3TAG& tag)
+uint32_t TagHeader::Size() const
 {
-    if ((tag.version != 3 && tag.version != 4) || (tag.flags & kTagFlagExtHeader) == 0) {
-        return 0;
-    }
-    uint8_t field[4];
-    if (fseeko(fp, kTagHeaderLength, SEEK_SET) != 0 || fread(field, 1, 4, fp) != 4) {
-        return -1;
-    }
-    if (tag.version == 3) {
-        // ID3v2.3, 3.2: the size excludes the size field itself.
-        return 4 + static_cast<int64_t>(static_cast<uint32_t>(
-                       sylt_DecodeInt32(field, (tag.flags & kTagFlagSyncsafe) != 0)));
-    }
-    // ID3v2.4, 3.2: syncsafe and including the size field.
-    const int64_t length = static_cast<uint32_t>(sylt_DecodeInt32(field, ValidSyncsafe(field)));
-    return length < 4 ? 4 : length; // frames cannot begin inside the size field
+    return static_cast<uint32_t>(sylt_DecodeInt32(raw + 6, true));
 }
 
-int64_t ExtendedHeaderLength(FILE* fp, const ID3TAG& tag)
+HeaderRead ReadTagHeader(FILE* fp, TagHeader* header)
 {
-    const int64_t tagSize = tag.size;
-    const int64_t declared = DeclaredExtendedHeaderLength(fp, tag);
-    if (declared < 0) {
-        return tagSize; // the tag is cut short: no frames can follow
+    if (fseeko(fp, 0, SEEK_SET) != 0) {
+        return HeaderRead::Failed;
     }
-    return declared < tagSize ? declared : tagSize;
+    if (std::fread(header->raw, 1, kTagHeaderLength, fp) != static_cast<size_t>(kTagHeaderLength)) {
+        return std::ferror(fp) ? HeaderRead::Failed : HeaderRead::Absent;
+    }
+    return std::memcmp(header->raw, "ID3", 3) == 0 ? HeaderRead::Found : HeaderRead::Absent;
 }
 
-bool ExtendedHeaderFits(FILE* fp, const ID3TAG& tag)
+bool FrameSpot::Is(const char* id3v3Id, const char* id3v2Id) const
 {
-    const int64_t declared = DeclaredExtendedHeaderLength(fp, tag);
-    return declared >= 0 && declared <= tag.size;
+    return headerLength == 6 ? std::strcmp(id, id3v2Id) == 0 : std::strcmp(id, id3v3Id) == 0;
 }
 
-bool FrameHeader::IsPadding() const
+uint8_t TagImage::CopyFlags() const
 {
-    const int idLength = length == 6 ? 3 : 4;
-    for (int i = 0; i < idLength; ++i) {
-        if (raw[i] != 0) {
-            return false;
+    uint8_t flags = header.Flags() & ~kTagFlagUnsynchronised;
+    if (extendedLength == 0) {
+        flags &= ~kTagFlagExtHeader;
+    }
+    return flags;
+}
+
+std::vector<uint8_t> Desynchronise(const uint8_t* bytes, size_t n)
+{
+    std::vector<uint8_t> out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(bytes[i]);
+        if (bytes[i] == 0xFF && i + 1 < n && bytes[i + 1] == 0x00) {
+            ++i;
         }
     }
-    return true;
+    return out;
 }
 
-bool FrameHeader::Is(const char* id3v3Id, const char* id3v2Id) const
+bool LoadTag(FILE* fp, TagImage* tag)
 {
-    return length == 6 ? std::memcmp(raw, id3v2Id, 3) == 0 : std::memcmp(raw, id3v3Id, 4) == 0;
-}
+    try {
+        if (ReadTagHeader(fp, &tag->header) != HeaderRead::Found) {
+            if (!std::ferror(fp)) {
+                errno = EIO;
+            }
+            return false;
+        }
+        const int64_t fileSize = FileSize(fp);
+        if (fileSize < 0 || fseeko(fp, kTagHeaderLength, SEEK_SET) != 0) {
+            return false;
+        }
+        // Never more than the file holds: a damaged size must not claim memory.
+        const int64_t available = fileSize - kTagHeaderLength;
+        const int64_t declared = tag->header.Size();
+        tag->bytes.resize(static_cast<size_t>(declared < available ? declared : available));
+        if (std::fread(tag->bytes.data(), 1, tag->bytes.size(), fp) != tag->bytes.size()) {
+            if (!std::ferror(fp)) {
+                errno = EIO; // the file shrank under us
+            }
+            return false;
+        }
+        const uint8_t version = tag->header.Version();
+        if (version < 4 && (tag->header.Flags() & kTagFlagUnsynchronised) != 0) {
+            tag->bytes = Desynchronise(tag->bytes.data(), tag->bytes.size());
+        }
 
-FrameLayout DecideFrameLayout(FILE* fp, const ID3TAG& tag, int64_t framesStart)
-{
-    FrameLayout layout{tag.version, false, kTagHeaderLength + static_cast<int64_t>(tag.size)};
-    if (tag.version == 3) {
-        layout.syncsafeSizes = (tag.flags & kTagFlagSyncsafe) != 0;
-    } else if (tag.version == 4) {
-        const int64_t here = ftello(fp);
-        layout.syncsafeSizes = WalkLands(fp, framesStart, layout.tagEnd, true) ||
-                               !WalkLands(fp, framesStart, layout.tagEnd, false);
-        fseeko(fp, here, SEEK_SET);
-    }
-    return layout;
-}
-
-bool ReadFrameHeader(FILE* fp, const FrameLayout& layout, int64_t position, FrameHeader* header)
-{
-    header->length = layout.HeaderLength();
-    if (position + header->length > layout.tagEnd) {
+        bool framesLost;
+        tag->extendedLength = ExtendedHeaderLength(*tag, &framesLost);
+        tag->frames.clear();
+        if (framesLost) {
+            return true;
+        }
+        const size_t start = tag->extendedLength;
+        if (version != 4) {
+            tag->syncsafeSizes = false; // ID3v2.3 frame sizes are plain
+            tag->frames = WalkFrames(tag->bytes, start, version, false).frames;
+            return true;
+        }
+        // Version 4 sizes are syncsafe (ID3v2.4 structure, 4.1), but some
+        // writers used plain ones: the coding that reads more of the tag wins.
+        Walk syncsafe = WalkFrames(tag->bytes, start, version, true);
+        Walk plain = WalkFrames(tag->bytes, start, version, false);
+        tag->syncsafeSizes =
+            syncsafe.landed || (!plain.landed && syncsafe.reached >= plain.reached);
+        tag->frames = std::move(tag->syncsafeSizes ? syncsafe.frames : plain.frames);
+        return true;
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
         return false;
     }
-    if (fseeko(fp, position, SEEK_SET) != 0 ||
-        fread(header->raw, 1, header->length, fp) != static_cast<size_t>(header->length)) {
+}
+
+std::string FrameContent(const TagImage& tag, const FrameSpot& frame)
+{
+    if (!frame.complete) {
+        return std::string();
+    }
+    const uint8_t* body = tag.bytes.data() + frame.offset + frame.headerLength;
+    const size_t start = DataStart(tag, frame);
+    if (!FrameIsUnsynchronised(tag, frame)) {
+        return std::string(reinterpret_cast<const char*>(body) + start, frame.bodySize - start);
+    }
+    const std::vector<uint8_t> data = Desynchronise(body + start, frame.bodySize - start);
+    return std::string(data.begin(), data.end());
+}
+
+bool FrameForCopy(const TagImage& tag, const FrameSpot& frame, std::string* out)
+{
+    if (!frame.complete) {
+        errno = EIO; // its body is not in the file
         return false;
     }
-    if (layout.version == 2) {
-        header->bodySize = header->raw[3] << 16 | header->raw[4] << 8 | header->raw[5];
+    const char* header = reinterpret_cast<const char*>(tag.bytes.data()) + frame.offset;
+    const char* body = header + frame.headerLength;
+    if (tag.header.Version() != 4) {
+        out->assign(header, frame.headerLength + static_cast<size_t>(frame.bodySize));
+        return true;
+    }
+    std::string newHeader(header, frame.headerLength);
+    std::string newBody;
+    if (FrameIsUnsynchronised(tag, frame)) {
+        const size_t start = DataStart(tag, frame);
+        const std::vector<uint8_t> data =
+            Desynchronise(reinterpret_cast<const uint8_t*>(body) + start, frame.bodySize - start);
+        newBody.assign(body, start);
+        newBody.append(data.begin(), data.end());
+        newHeader[9] = static_cast<char>(newHeader[9] & ~kFrameFlagUnsynchronised);
     } else {
-        header->bodySize =
-            static_cast<uint32_t>(sylt_DecodeInt32(header->raw + 4, layout.syncsafeSizes));
+        newBody.assign(body, frame.bodySize);
     }
+    if (newBody.size() > kMaxSyncsafe) {
+        errno = EFBIG;
+        return false;
+    }
+    uint8_t size[4];
+    sylt_EncodeInt32(size, static_cast<int32_t>(newBody.size()), true);
+    newHeader.replace(4, 4, reinterpret_cast<const char*>(size), 4);
+    *out = newHeader + newBody;
     return true;
 }
 

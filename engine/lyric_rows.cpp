@@ -1,41 +1,12 @@
 #include "lyric_rows.h"
 
 #include "sylt.h"
+#include "text_rules.h"
 
 #include <cstring>
 
 namespace karvel {
 
-namespace {
-
-bool IsControlOrSpace(char c)
-{
-    return static_cast<unsigned char>(c) >= 1 && static_cast<unsigned char>(c) <= 0x20;
-}
-
-bool IsWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view TrimEnd(std::string_view s)
-{
-    while (!s.empty() && IsWhiteSpace(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-std::string_view Trim(std::string_view s)
-{
-    s = TrimEnd(s);
-    while (!s.empty() && IsWhiteSpace(s.front())) {
-        s.remove_prefix(1);
-    }
-    return s;
-}
-
-} // namespace
 
 std::optional<int32_t> ParseTimeCell(std::string_view time)
 {
@@ -61,25 +32,27 @@ std::vector<LyricRow> RowsFromTableLrc(std::string_view lrc)
     std::vector<LyricRow> rows;
     size_t i = 0;
     while (true) {
-        while (i < lrc.size() && IsControlOrSpace(lrc[i])) {
+        while (i < lrc.size() && IsBlank(lrc[i])) {
             ++i;
         }
         if (i >= lrc.size() || lrc[i] == '\0') {
             break;
         }
         LyricRow row;
+        // The closing bracket is looked for on this line only: a line
+        // without one costs its own length, not the rest of the text.
+        size_t end = lrc.find('\n', i);
+        if (end == std::string_view::npos) {
+            end = lrc.size();
+        }
         if (lrc[i] == '[') {
-            const size_t close = lrc.find(']', i + 1);
+            const size_t close = lrc.substr(0, end).find(']', i + 1);
             if (close == std::string_view::npos) {
                 ++i; // a lone "[" is dropped
             } else {
                 row.time = lrc.substr(i + 1, close - i - 1);
                 i = close + 1;
             }
-        }
-        size_t end = lrc.find('\n', i);
-        if (end == std::string_view::npos) {
-            end = lrc.size();
         }
         row.text = lrc.substr(i, end - i);
         rows.push_back(std::move(row));

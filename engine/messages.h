@@ -143,4 +143,35 @@ inline constexpr char kInvalidOffset[] = "Invalid time offset (must be in second
 // Playback.
 inline constexpr char kNoTrackToPlay[] = "No track is currently open.";
 
+// What a SYLT frame's content type byte says its texts are.
+inline std::string SyltContentType(int type)
+{
+    static const char* const kNames[] = {"other",  "lyrics", "text transcription",
+                                         "movement or part name", "events", "chord",
+                                         "trivia", "URLs to webpages", "URLs to images"};
+    return type >= 0 && type < 9 ? kNames[type] : "unknown";
+}
+
+// The command-line tool's reports, one line each after "TRACK: ".
+inline constexpr char kStripNoSylt[] = "no SYLT frame; left unchanged";
+inline constexpr char kStripDone[] = "SYLT frames removed";
+inline constexpr char kWarningPrefix[] = "warning: ";
+inline constexpr char kNotATrack[] = "an LRC file, not a track; skipped";
+
+inline std::string ImportedFrom(const std::string& lrcPath)
+{
+    return "lyrics imported from " + lrcPath;
+}
+
+inline std::string ExportedTo(const std::string& lrcPath)
+{
+    return "exported to " + lrcPath;
+}
+
+inline std::string OutputError(const std::string& reason)
+{
+    return "Error writing standard output" + (reason.empty() ? std::string() : ": " + reason) +
+           ".";
+}
+
 } // namespace karvel::msg

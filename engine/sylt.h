@@ -33,7 +33,7 @@ struct ID3TAG {
 };
 
 // Tag header flags.
-constexpr uint8_t kTagFlagSyncsafe = 0x80;  // syncsafe switch for sizes and time stamps
+constexpr uint8_t kTagFlagUnsynchronised = 0x80; // undone on reading, never written
 constexpr uint8_t kTagFlagExtHeader = 0x40; // an extended header follows (versions 3 and 4)
 
 // The time stamp of an entry without a time.
@@ -43,19 +43,21 @@ constexpr int32_t kSyltNoTime = 0x7FFFFFFF;
 constexpr int kLrcTableLayout = 0;
 constexpr int kLrcFileLayout = 1;
 
-// Big-endian 4-byte integers, plain or syncsafe (7 bits per byte).
+// Big-endian 4-byte integers, plain or syncsafe (7 bits per byte). Frame
+// sizes are syncsafe in version 4; SYLT time stamps are always plain.
 int32_t sylt_DecodeInt32(const uint8_t bytes[4], bool syncsafe);
 void sylt_EncodeInt32(uint8_t dest[4], int32_t value, bool syncsafe);
 
-// Reads the tag header. Returns 1 when the file starts with a tag of version
-// 2, 3 or 4 whose size is above 0; the file is then positioned at the first
-// frame (after any extended header).
+// Reads the tag header into version, flags and size. Returns 1 when the file
+// starts with a tag of version 2, 3 or 4 whose size is above 0.
 int sylt_ReadHeader(ID3TAG* id3);
 
-// Walks the frames from where sylt_ReadHeader left the file. Returns 1 when a
-// SYLT frame was found and loaded into sylt/syltsize; fills title, artist and
-// album from the frames met before it. A SYLT body cut short by the end of
-// the file is loaded as an empty body, which sylt_ToLrc rejects as invalid.
+// Walks the frames of the tag sylt_ReadHeader accepted. Returns 1 when a SYLT
+// frame was found and its content (unsynchronisation undone, a data length
+// indicator skipped) loaded into sylt/syltsize; fills title, artist and album
+// from the frames met before it. A SYLT body cut short by the end of the file
+// is loaded as an empty body, which sylt_ToLrc rejects as invalid. The first
+// SYLT frame is the one read, and the one a save replaces.
 int sylt_ReadFrames(ID3TAG* id3);
 
 // Releases sylt, lrc, title, artist and album; other fields are untouched.
@@ -72,10 +74,10 @@ int sylt_ToLrc(ID3TAG* id3, int mode);
 // Times that leave the signed 32-bit range of milliseconds are not valid.
 int sylt_ParseStamp(const char* text, int32_t* ms);
 
-// LrcText in lrc (entry layout) to a new SYLT body in sylt/syltsize. ASCII
+// LrcText in lrc (entry layout) to a new SYLT body in sylt/syltsize, with
+// language "eng", content type 1 (lyrics) and the program's descriptor. ASCII
 // texts are written under encoding 0, any other text as UTF-16 (encoding 1).
-// Returns 0, with sylt null, when memory cannot be obtained or when a time
-// cannot be coded: syncsafe stamps (tag flag 0x80) hold 0 to 0x0FFFFFFE ms.
+// Returns 0, with sylt null, when memory cannot be obtained.
 int sylt_FromLrc(ID3TAG* id3);
 
 // Reads an LRC file into lrc (table layout) and title/artist/album. Returns 1,
@@ -87,7 +89,9 @@ int sylt_ReadLrc(FILE* fp, ID3TAG* id3);
 int sylt_WriteLrc(FILE* fp, ID3TAG* id3);
 
 // Writers of a new track, run in this order on one output: the tag header,
-// extended header and every frame but SYLT; the new SYLT frame; the audio.
+// extended header and every frame but the SYLT frame sylt_ReadFrames reads
+// (other SYLT frames are kept byte for byte); the new SYLT frame; the audio.
+// The copy is never unsynchronised: frames are written with it undone.
 // Each returns 1, or 0 when reading the source or writing the output failed.
 // sylt_WriteSylt also returns 0 when there is no body to write (nothing is
 // written then).

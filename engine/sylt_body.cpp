@@ -7,20 +7,15 @@ namespace karvel::sylt_body {
 
 namespace {
 
-int64_t ReadStamp(const uint8_t* bytes, bool syncsafe)
+int64_t ReadStamp(const uint8_t* bytes)
 {
-    // 7F FF FF FF is no time; written syncsafe the same value reads 7F 7F 7F 7F.
-    const bool noTime = syncsafe ? (bytes[0] & bytes[1] & bytes[2] & bytes[3] & 0x7F) == 0x7F
-                                 : sylt_DecodeInt32(bytes, false) == kSyltNoTime;
-    if (noTime) {
-        return kNoTime;
-    }
-    return static_cast<uint32_t>(sylt_DecodeInt32(bytes, syncsafe));
+    const int32_t value = sylt_DecodeInt32(bytes, false);
+    return value == kSyltNoTime ? kNoTime : static_cast<uint32_t>(value);
 }
 
 } // namespace
 
-bool SplitEntries(const uint8_t* body, size_t size, bool syncsafe, std::vector<RawEntry>* entries)
+bool SplitEntries(const uint8_t* body, size_t size, std::vector<RawEntry>* entries)
 {
     if (size <= 6) {
         return false;
@@ -39,9 +34,23 @@ bool SplitEntries(const uint8_t* body, size_t size, bool syncsafe, std::vector<R
         }
         entries->push_back({std::string_view(reinterpret_cast<const char*>(body) + start,
                                              end - start),
-                            ReadStamp(body + stamp, syncsafe)});
+                            ReadStamp(body + stamp)});
         start = stamp + 4;
     }
+    return true;
+}
+
+bool ReadHeading(const uint8_t* body, size_t size, Heading* heading)
+{
+    if (size < 6) {
+        return false;
+    }
+    const uint8_t encoding = body[0];
+    const size_t length = text::FindTerminator(body + 6, size - 6, encoding);
+    heading->language.assign(reinterpret_cast<const char*>(body) + 1, 3);
+    heading->contentType = body[5];
+    heading->descriptor = text::DecodeId3String(
+        std::string_view(reinterpret_cast<const char*>(body) + 6, length), encoding);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // LrcText (entry layout) to a SYLT frame body.
 #include "live_assert.h"
 #include "sylt.h"
+#include "sylt_body.h"
+#include "sylt_encode.h"
 #include "text_encoding.h"
 
 #include <cstdlib>
@@ -12,8 +14,6 @@
 using namespace karvel;
 
 namespace {
-
-constexpr char kDescriptor[] = "Halvorn Karvel Editor";
 
 struct Entry {
     std::string text;
@@ -36,7 +36,7 @@ size_t TagAt(const char* s, int32_t* ms)
 
 // Each tag's time belongs to the text that follows it; text before the first
 // tag begins the first entry. Returns that leading text when there is no tag.
-std::string SplitEntries(const char* lrc, std::vector<Entry>* entries)
+std::string SplitItems(const char* lrc, std::vector<Entry>* entries)
 {
     std::string leading;
     for (const char* p = lrc; *p != '\0';) {
@@ -52,30 +52,17 @@ std::string SplitEntries(const char* lrc, std::vector<Entry>* entries)
     return leading;
 }
 
-// A syncsafe stamp holds 28 bits, and 7F 7F 7F 7F (0x0FFFFFFF) reads back as
-// no time: a time outside 0 .. 0x0FFFFFFE cannot be stored that way, and
-// writing its low bits would store another time in its place.
-bool FitSyncsafeStamps(const std::vector<Entry>& entries)
-{
-    for (const Entry& e : entries) {
-        if (e.ms != kSyltNoTime && (e.ms < 0 || e.ms >= 0x0FFFFFFF)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void AppendStamp(std::string& body, int32_t ms, bool syncsafe)
+void AppendStamp(std::string& body, int32_t ms)
 {
     uint8_t bytes[4];
-    sylt_EncodeInt32(bytes, ms, syncsafe);
+    sylt_EncodeInt32(bytes, ms, false);
     body.append(reinterpret_cast<const char*>(bytes), 4);
 }
 
-// ID3v2.4 structure, 4.9 (SYLT): encoding, language, time stamp format
-// (2: milliseconds), content type (1: lyrics), content descriptor.
-std::string BuildBody(const std::vector<Entry>& entries, const std::string& leading, bool ascii,
-                      bool syncsafe)
+// ID3v2.4 frames, 4.9 (SYLT): encoding, language, time stamp format
+// (2: milliseconds), content type, content descriptor.
+std::string BuildBody(const std::vector<Entry>& entries, const std::string& leading,
+                      const sylt_body::Heading& heading, bool ascii)
 {
     static const std::string kBom("\xFF\xFE", 2);
     static const std::string kWideZero("\0\0", 2);
@@ -86,19 +73,65 @@ std::string BuildBody(const std::vector<Entry>& entries, const std::string& lead
 
     std::string body;
     body += static_cast<char>(ascii ? text::kLatin1 : text::kUtf16WithBom);
-    body += "eng";
+    std::string language = heading.language;
+    language.resize(3, ' ');
+    body += language;
     body += '\x02';
-    body += '\x01';
-    body += encoded(kDescriptor) + zero;
+    body += static_cast<char>(heading.contentType);
+    body += encoded(heading.descriptor) + zero;
     if (entries.empty()) {
         body += encoded(leading); // no tag at all: the text stands alone
         return body;
     }
     for (const Entry& e : entries) {
         body += encoded(e.text) + zero;
-        AppendStamp(body, e.ms, syncsafe);
+        AppendStamp(body, e.ms);
     }
     return body;
+}
+
+} // namespace
+
+
+namespace karvel {
+
+std::string SyltBodyFromLrc(const char* lrc, const sylt_body::Heading& heading)
+{
+    std::vector<Entry> entries;
+    const std::string leading = SplitItems(lrc, &entries);
+    const bool ascii = text::IsAscii(lrc) && text::IsAscii(heading.descriptor);
+    return BuildBody(entries, leading, heading, ascii);
+}
+
+} // namespace karvel
+
+namespace {
+
+// Replaces the record's body by body; 0 when memory cannot be obtained.
+int StoreBody(ID3TAG* id3, const std::string& body)
+{
+    if (body.size() > INT32_MAX) {
+        return 0;
+    }
+    id3->sylt = static_cast<uint8_t*>(std::malloc(body.size()));
+    if (id3->sylt == nullptr) {
+        return 0;
+    }
+    std::memcpy(id3->sylt, body.data(), body.size());
+    id3->syltsize = static_cast<int32_t>(body.size());
+    return 1;
+}
+
+int EncodeWithHeading(ID3TAG* id3, const sylt_body::Heading& heading)
+{
+    std::free(id3->sylt);
+    id3->sylt = nullptr;
+    id3->syltsize = 0;
+    try {
+        return StoreBody(id3, SyltBodyFromLrc(id3->lrc, heading));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 } // namespace
@@ -107,30 +140,21 @@ int sylt_FromLrc(ID3TAG* id3)
 {
     KARVEL_LIVE_ASSERT(id3 != nullptr, "id3!=NULL");
     KARVEL_LIVE_ASSERT(id3->lrc != nullptr, "id3->lrc!=NULL");
-
-    std::free(id3->sylt);
-    id3->sylt = nullptr;
-    id3->syltsize = 0;
-    try {
-        std::vector<Entry> entries;
-        const std::string leading = SplitEntries(id3->lrc, &entries);
-        const bool syncsafe = (id3->flags & kTagFlagSyncsafe) != 0;
-        if (syncsafe && !FitSyncsafeStamps(entries)) {
-            return 0;
-        }
-        const bool ascii = text::IsAscii(id3->lrc);
-        const std::string body = BuildBody(entries, leading, ascii, syncsafe);
-        if (body.size() > INT32_MAX) {
-            return 0;
-        }
-        id3->sylt = static_cast<uint8_t*>(std::malloc(body.size()));
-        if (id3->sylt == nullptr) {
-            return 0;
-        }
-        std::memcpy(id3->sylt, body.data(), body.size());
-        id3->syltsize = static_cast<int32_t>(body.size());
-        return 1;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    return EncodeWithHeading(id3, sylt_body::Heading());
 }
+
+namespace karvel {
+
+int FromLrcKeepingHeading(ID3TAG* id3)
+{
+    KARVEL_LIVE_ASSERT(id3 != nullptr, "id3!=NULL");
+    KARVEL_LIVE_ASSERT(id3->lrc != nullptr, "id3->lrc!=NULL");
+    sylt_body::Heading heading;
+    const bool usable = id3->version >= 2 && id3->version <= 4 && id3->size > 0;
+    if (usable && sylt_ReadFrames(id3) && id3->syltsize > 0) {
+        sylt_body::ReadHeading(id3->sylt, static_cast<size_t>(id3->syltsize), &heading);
+    }
+    return EncodeWithHeading(id3, heading);
+}
+
+} // namespace karvel

@@ -3,6 +3,7 @@
 #include "live_assert.h"
 #include "sylt.h"
 #include "text_encoding.h"
+#include "text_rules.h"
 #include "textbuffer.h"
 
 #include <cstdlib>
@@ -14,11 +15,6 @@
 using namespace karvel;
 
 namespace {
-
-bool IsWhite(char c)
-{
-    return static_cast<unsigned char>(c) >= 1 && static_cast<unsigned char>(c) <= 32;
-}
 
 // The whole file as UTF-8 with LF line ends. A UTF-8 byte-order mark is
 // dropped, a UTF-16 file with a byte-order mark is converted, and text that
@@ -85,7 +81,7 @@ bool AppendLyricLine(const std::string& line)
     std::string out = line.substr(0, tagEnd);
 
     const char first = tagEnd < line.size() ? line[tagEnd] : '\0';
-    if ((IsWhite(first) && first != '\n') || first == '-' || first == '_') {
+    if ((IsBlank(first) && first != '\n') || first == '-' || first == '_') {
         out += '#';
     }
 
@@ -96,7 +92,7 @@ bool AppendLyricLine(const std::string& line)
         }
         std::string chunk = line.substr(chunkStart, i - chunkStart);
         bool spaceBefore = false;
-        if (!chunk.empty() && IsWhite(chunk.back())) {
+        if (!chunk.empty() && IsBlank(chunk.back())) {
             chunk.pop_back();
             spaceBefore = true;
         }
@@ -132,7 +128,7 @@ int sylt_ReadLrc(FILE* fp, ID3TAG* id3)
             size_t end = text.find('\n', start);
             end = end == std::string::npos ? text.size() : end + 1;
             size_t from = start;
-            while (from < end && IsWhite(text[from])) {
+            while (from < end && IsBlank(text[from])) {
                 ++from;
             }
             const std::string line = text.substr(from, end - from);

@@ -1,16 +1,14 @@
 // The one parser of LRC time tags: [mm:ss.ff] and <mm:ss.ff>.
 #include "live_assert.h"
 #include "sylt.h"
+#include "text_rules.h"
 
 #include <cerrno>
 #include <cstdlib>
 
-namespace {
+using karvel::IsBlank;
 
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) >= 1 && static_cast<unsigned char>(c) <= 32;
-}
+namespace {
 
 bool IsDigit(char c)
 {

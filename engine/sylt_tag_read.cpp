@@ -44,66 +44,49 @@ int sylt_ReadHeader(ID3TAG* id3)
     KARVEL_LIVE_ASSERT(id3 != nullptr, "id3!=NULL");
     KARVEL_LIVE_ASSERT(id3->fp != nullptr, "id3->fp!=NULL");
 
-    uint8_t header[id3::kTagHeaderLength];
-    if (fseeko(id3->fp, 0, SEEK_SET) != 0 ||
-        fread(header, 1, sizeof header, id3->fp) != sizeof header ||
-        std::memcmp(header, "ID3", 3) != 0) {
+    id3::TagHeader header;
+    if (id3::ReadTagHeader(id3->fp, &header) != id3::HeaderRead::Found) {
         return 0;
     }
-    id3->version = header[3];
-    id3->flags = header[5];
-    id3->size = sylt_DecodeInt32(header + 6, true);
-
-    if (id3->version < 2 || id3->version > 4 || id3->size <= 0) {
-        return 0;
-    }
-    const int64_t extended = id3::ExtendedHeaderLength(id3->fp, *id3);
-    fseeko(id3->fp, id3::kTagHeaderLength + extended, SEEK_SET);
-    return 1;
+    id3->version = header.Version();
+    id3->flags = header.Flags();
+    id3->size = static_cast<int32_t>(header.Size());
+    return header.Usable() && id3->size > 0 ? 1 : 0;
 }
 
 namespace {
 
-// Reads a text frame body and stores it, decoded to UTF-8, in *field. The
-// earlier text is released first; on failure the field stays null.
-void ReadTextFrame(FILE* fp, uint32_t bodySize, char** field)
+// Stores a text frame's content, decoded to UTF-8, in *field. The earlier
+// text is released first; on failure the field stays null.
+void StoreText(const std::string& body, char** field)
 {
     std::free(*field);
     *field = nullptr;
-    try {
-        std::string body(bodySize, '\0');
-        if (fread(body.data(), 1, bodySize, fp) != bodySize) {
-            return;
-        }
-        std::string text;
-        if (!body.empty()) {
-            const auto encoding = static_cast<uint8_t>(body[0]);
-            const auto* bytes = reinterpret_cast<const uint8_t*>(body.data()) + 1;
-            const size_t end = text::FindTerminator(bytes, body.size() - 1, encoding);
-            text = text::DecodeId3String(std::string_view(body).substr(1, end), encoding);
-        }
-        *field = static_cast<char*>(std::malloc(text.size() + 1));
-        if (*field != nullptr) {
-            std::memcpy(*field, text.c_str(), text.size() + 1);
-        }
-    } catch (const std::bad_alloc&) {
+    std::string text;
+    if (!body.empty()) {
+        const auto encoding = static_cast<uint8_t>(body[0]);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(body.data()) + 1;
+        const size_t end = text::FindTerminator(bytes, body.size() - 1, encoding);
+        text = text::DecodeId3String(std::string_view(body).substr(1, end), encoding);
+    }
+    *field = static_cast<char*>(std::malloc(text.size() + 1));
+    if (*field != nullptr) {
+        std::memcpy(*field, text.c_str(), text.size() + 1);
     }
 }
 
-// Loads the SYLT body. A body that runs past the end of the file is kept as
-// an empty body: it is never parsed beyond the bytes that are there.
-int ReadSyltBody(ID3TAG* id3, uint32_t bodySize, int64_t available)
+// Loads the SYLT body. A body that the file cuts short is kept as an empty
+// body: it is never parsed beyond the bytes that are there.
+int StoreSyltBody(ID3TAG* id3, const std::string& body)
 {
     std::free(id3->sylt);
     id3->syltsize = 0;
-    const bool complete = static_cast<int64_t>(bodySize) <= available && bodySize <= INT32_MAX;
-    id3->sylt = static_cast<uint8_t*>(std::malloc(complete && bodySize > 0 ? bodySize : 1));
+    id3->sylt = static_cast<uint8_t*>(std::malloc(body.empty() ? 1 : body.size()));
     if (id3->sylt == nullptr) {
         return 0;
     }
-    if (complete && fread(id3->sylt, 1, bodySize, id3->fp) == bodySize) {
-        id3->syltsize = static_cast<int32_t>(bodySize);
-    }
+    std::memcpy(id3->sylt, body.data(), body.size());
+    id3->syltsize = static_cast<int32_t>(body.size());
     return 1;
 }
 
@@ -115,33 +98,24 @@ int sylt_ReadFrames(ID3TAG* id3)
     KARVEL_LIVE_ASSERT(id3->fp != nullptr, "id3->fp!=NULL");
     KARVEL_LIVE_ASSERT(id3->version >= 2 && id3->version <= 4 && id3->size > 0,
                        "id3->version>=2 && id3->version<=4 && id3->size>0");
-
-    FILE* fp = id3->fp;
-    int64_t position = ftello(fp);
-    const int64_t fileSize = id3::FileSize(fp);
-    if (position < 0 || fileSize < 0) {
-        return 0;
-    }
-    const id3::FrameLayout layout = id3::DecideFrameLayout(fp, *id3, position);
-
-    id3::FrameHeader header;
-    while (id3::ReadFrameHeader(fp, layout, position, &header) && !header.IsPadding()) {
-        const int64_t bodyStart = position + header.length;
-        const int64_t available = fileSize - bodyStart;
-        if (header.Is("SYLT", "SLT")) {
-            return ReadSyltBody(id3, header.bodySize, available);
+    try {
+        id3::TagImage tag;
+        if (!id3::LoadTag(id3->fp, &tag)) {
+            return 0;
         }
-        if (static_cast<int64_t>(header.bodySize) > available) {
-            return 0; // a frame that runs past the end of the file ends the walk
+        for (const id3::FrameSpot& frame : tag.frames) {
+            if (frame.Is("SYLT", "SLT")) {
+                return StoreSyltBody(id3, id3::FrameContent(tag, frame));
+            }
+            if (frame.Is("TIT2", "TT2")) {
+                StoreText(id3::FrameContent(tag, frame), &id3->title);
+            } else if (frame.Is("TPE1", "TP1")) {
+                StoreText(id3::FrameContent(tag, frame), &id3->artist);
+            } else if (frame.Is("TALB", "TAL")) {
+                StoreText(id3::FrameContent(tag, frame), &id3->album);
+            }
         }
-        if (header.Is("TIT2", "TT2")) {
-            ReadTextFrame(fp, header.bodySize, &id3->title);
-        } else if (header.Is("TPE1", "TP1")) {
-            ReadTextFrame(fp, header.bodySize, &id3->artist);
-        } else if (header.Is("TALB", "TAL")) {
-            ReadTextFrame(fp, header.bodySize, &id3->album);
-        }
-        position = bodyStart + header.bodySize;
+    } catch (const std::bad_alloc&) {
     }
     return 0;
 }

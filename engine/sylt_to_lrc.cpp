@@ -3,6 +3,7 @@
 #include "sylt.h"
 #include "sylt_body.h"
 #include "text_encoding.h"
+#include "text_rules.h"
 #include "textbuffer.h"
 
 #include <cstdlib>
@@ -47,11 +48,7 @@ void AppendTag(std::string& out, int64_t ms, bool lineTag)
 {
     out += lineTag ? '[' : '<';
     if (ms != kNoTime) {
-        const int64_t h = (ms + 5) / 10;
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "%02lld:%02d.%02d", static_cast<long long>(h / 6000),
-                      static_cast<int>((h / 100) % 60), static_cast<int>(h % 100));
-        out += stamp;
+        out += FormatMilliseconds(ms);
     }
     out += lineTag ? ']' : '>';
 }
@@ -109,11 +106,10 @@ int sylt_ToLrc(ID3TAG* id3, int mode)
     KARVEL_LIVE_ASSERT(id3->sylt != nullptr, "id3->sylt!=NULL");
 
     const size_t size = id3->syltsize > 0 ? static_cast<size_t>(id3->syltsize) : 0;
-    const bool syncsafe = (id3->flags & kTagFlagSyncsafe) != 0;
     bool ok = true;
     try {
         std::vector<RawEntry> entries;
-        if (!sylt_body::SplitEntries(id3->sylt, size, syncsafe, &entries)) {
+        if (!sylt_body::SplitEntries(id3->sylt, size, &entries)) {
             txtbuf_Free();
             return 0; // invalid body: lrc unchanged
         }

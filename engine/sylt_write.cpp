@@ -4,9 +4,12 @@
 #include "frame_walk.h"
 #include "live_assert.h"
 #include "sylt.h"
+#include "tag_copy.h"
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 using namespace karvel;
@@ -21,27 +24,6 @@ bool WriteAll(FILE* out, const void* data, size_t n)
     return n == 0 || std::fwrite(data, 1, n, out) == n;
 }
 
-// Copies n bytes from the source's current position. False on a short read
-// or a failed write.
-bool CopyBytes(FILE* src, FILE* out, int64_t n)
-{
-    std::vector<uint8_t> block(n < static_cast<int64_t>(kCopyBlock) ? n : kCopyBlock);
-    while (n > 0) {
-        const size_t want = n < static_cast<int64_t>(block.size()) ? n : block.size();
-        if (std::fread(block.data(), 1, want, src) != want) {
-            if (!std::ferror(src)) {
-                errno = EIO; // the file ended early
-            }
-            return false;
-        }
-        if (!WriteAll(out, block.data(), want)) {
-            return false;
-        }
-        n -= want;
-    }
-    return true;
-}
-
 void CheckArguments(FILE* out, const ID3TAG* id3)
 {
     KARVEL_LIVE_ASSERT(out != nullptr, "fp!=NULL");
@@ -49,29 +31,60 @@ void CheckArguments(FILE* out, const ID3TAG* id3)
     KARVEL_LIVE_ASSERT(id3->fp != nullptr, "id3->fp!=NULL");
 }
 
-// Copies one frame. Version 4 frame sizes are written syncsafe whatever
-// coding the source used, so a tag read with plain sizes comes out standard.
-bool CopyFrame(FILE* src, FILE* out, const id3::FrameLayout& layout,
-               const id3::FrameHeader& header)
+// Records the new tag's size and patches the header; 0 (EFBIG) when the
+// size cannot be written syncsafe.
+int SetTagSize(FILE* out, ID3TAG* id3, int64_t size)
 {
-    uint8_t raw[10];
-    std::memcpy(raw, header.raw, header.length);
-    if (layout.version == 4 && !layout.syncsafeSizes) {
-        if (header.bodySize > kMaxSyncsafe) {
-            errno = EFBIG;
+    if (size > kMaxSyncsafe) {
+        errno = EFBIG;
+        return 0;
+    }
+    id3->size = static_cast<int32_t>(size);
+    return sylt_UpdateSize(out, id3);
+}
+
+enum class Frames { AllButSylt, OtherSylt };
+
+// Appends the frames of one kind, in their order, and counts their bytes.
+// Every frame the reading walk found is copied, or the copy fails.
+bool CopyFrames(FILE* out, const id3::TagImage& tag, Frames which, int64_t* size)
+{
+    bool readSyltPassed = false;
+    std::string frame;
+    for (const id3::FrameSpot& spot : tag.frames) {
+        const bool sylt = spot.Is("SYLT", "SLT");
+        const bool wanted = which == Frames::AllButSylt ? !sylt : sylt && readSyltPassed;
+        readSyltPassed = readSyltPassed || sylt;
+        if (!wanted) {
+            continue;
+        }
+        if (!id3::FrameForCopy(tag, spot, &frame) || !WriteAll(out, frame.data(), frame.size())) {
             return false;
         }
-        sylt_EncodeInt32(raw + 4, static_cast<int32_t>(header.bodySize), true);
+        *size += static_cast<int64_t>(frame.size());
     }
-    return WriteAll(out, raw, header.length) && CopyBytes(src, out, header.bodySize);
+    return true;
+}
+
+// Appends the SYLT frames of the source other than the one reading shows.
+bool CopyOtherSylt(FILE* out, FILE* src, int64_t* size)
+{
+    id3::TagHeader header;
+    const id3::HeaderRead read = id3::ReadTagHeader(src, &header);
+    if (read != id3::HeaderRead::Found || !header.Usable()) {
+        return read != id3::HeaderRead::Failed; // no tag, nothing to keep
+    }
+    id3::TagImage tag;
+    return id3::LoadTag(src, &tag) && CopyFrames(out, tag, Frames::OtherSylt, size);
 }
 
 } // namespace
 
-int sylt_CopyTag(FILE* out, ID3TAG* id3)
+namespace karvel {
+
+int CopyTag(FILE* out, ID3TAG* id3, SyltCopy sylt)
 {
     CheckArguments(out, id3);
-    FILE* src = id3->fp;
 
     if (id3->version < 2 || id3->version > 4) {
         static const uint8_t kNewHeader[10] = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
@@ -81,52 +94,48 @@ int sylt_CopyTag(FILE* out, ID3TAG* id3)
         return WriteAll(out, kNewHeader, sizeof kNewHeader) ? 1 : 0;
     }
 
-    uint8_t header[id3::kTagHeaderLength];
-    if (fseeko(src, 0, SEEK_SET) != 0 ||
-        std::fread(header, 1, sizeof header, src) != sizeof header) {
-        return 0;
-    }
-    int64_t extended = id3::ExtendedHeaderLength(src, *id3);
-    int64_t position = id3::kTagHeaderLength + extended;
-    if (!id3::ExtendedHeaderFits(src, *id3)) {
-        // A damaged extended header is dropped together with the frames it
-        // hides: no reader finds any frame there.
-        header[5] &= ~kTagFlagExtHeader;
+    try {
+        id3::TagImage tag;
+        if (!id3::LoadTag(id3->fp, &tag)) {
+            return 0;
+        }
+        uint8_t header[id3::kTagHeaderLength];
+        std::memcpy(header, tag.header.raw, sizeof header);
+        header[5] = tag.CopyFlags();
         id3->flags = header[5];
-        extended = 0;
-        position = id3::kTagHeaderLength + static_cast<int64_t>(id3->size);
-    }
-    if (!WriteAll(out, header, sizeof header) ||
-        fseeko(src, id3::kTagHeaderLength, SEEK_SET) != 0 || !CopyBytes(src, out, extended)) {
+        if (!WriteAll(out, header, sizeof header) ||
+            !WriteAll(out, tag.bytes.data(), tag.extendedLength)) {
+            return 0;
+        }
+        int64_t newSize = static_cast<int64_t>(tag.extendedLength);
+        if (!CopyFrames(out, tag, Frames::AllButSylt, &newSize)) {
+            return 0;
+        }
+        // Without a new frame to come, the other SYLT frames follow here;
+        // otherwise the new frame goes first and they follow it, so reading
+        // shows the new one.
+        const bool newFrameFollows = id3->sylt != nullptr && id3->syltsize > 0;
+        if (sylt == SyltCopy::KeepOthers && !newFrameFollows &&
+            !CopyFrames(out, tag, Frames::OtherSylt, &newSize)) {
+            return 0;
+        }
+        return SetTagSize(out, id3, newSize);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
         return 0;
     }
-    int64_t newSize = extended;
-
-    const int64_t fileSize = id3::FileSize(src);
-    const id3::FrameLayout layout = id3::DecideFrameLayout(src, *id3, position);
-    id3::FrameHeader frame;
-    while (id3::ReadFrameHeader(src, layout, position, &frame) && !frame.IsPadding()) {
-        const int64_t bodyStart = position + frame.length;
-        if (bodyStart + frame.bodySize > fileSize) {
-            break; // not a frame: its body would run past the end of the file
-        }
-        if (!frame.Is("SYLT", "SLT")) {
-            if (!CopyFrame(src, out, layout, frame)) {
-                return 0;
-            }
-            newSize += int64_t{frame.length} + frame.bodySize;
-        }
-        position = bodyStart + frame.bodySize;
-    }
-    if (std::ferror(src) || newSize > kMaxSyncsafe) {
-        errno = std::ferror(src) ? EIO : EFBIG;
-        return 0;
-    }
-    id3->size = static_cast<int32_t>(newSize);
-    return sylt_UpdateSize(out, id3);
 }
 
-int sylt_WriteSylt(FILE* out, ID3TAG* id3)
+} // namespace karvel
+
+int sylt_CopyTag(FILE* out, ID3TAG* id3)
+{
+    return CopyTag(out, id3, SyltCopy::KeepOthers);
+}
+
+namespace karvel {
+
+int WriteSylt(FILE* out, ID3TAG* id3, SyltCopy sylt)
 {
     CheckArguments(out, id3);
     KARVEL_LIVE_ASSERT(id3->version >= 2 && id3->version <= 4,
@@ -149,8 +158,8 @@ int sylt_WriteSylt(FILE* out, ID3TAG* id3)
         length = 6;
     } else {
         // ID3v2.4 frame sizes are syncsafe (ID3v2.4 structure, 4.1); version 3
-        // follows the tag's syncsafe switch.
-        const bool syncsafe = id3->version == 4 || (id3->flags & kTagFlagSyncsafe) != 0;
+        // sizes are plain.
+        const bool syncsafe = id3->version == 4;
         if (syncsafe && id3->syltsize > kMaxSyncsafe) {
             errno = EFBIG;
             return 0;
@@ -159,17 +168,29 @@ int sylt_WriteSylt(FILE* out, ID3TAG* id3)
         sylt_EncodeInt32(header + 4, id3->syltsize, syncsafe);
         length = 10;
     }
-    const int64_t newSize = static_cast<int64_t>(id3->size) + length + id3->syltsize;
-    if (newSize > kMaxSyncsafe) {
-        errno = EFBIG;
-        return 0;
-    }
+    int64_t newSize = static_cast<int64_t>(id3->size) + length + id3->syltsize;
     if (!WriteAll(out, header, length) || !WriteAll(out, id3->sylt, id3->syltsize)) {
         return 0;
     }
-    id3->size = static_cast<int32_t>(newSize);
-    return sylt_UpdateSize(out, id3);
+    try {
+        if (sylt == SyltCopy::KeepOthers && !CopyOtherSylt(out, id3->fp, &newSize)) {
+            return 0;
+        }
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return 0;
+    }
+    return SetTagSize(out, id3, newSize);
 }
+
+} // namespace karvel
+
+int sylt_WriteSylt(FILE* out, ID3TAG* id3)
+{
+    return WriteSylt(out, id3, SyltCopy::KeepOthers);
+}
+
+
 
 int sylt_UpdateSize(FILE* out, ID3TAG* id3)
 {
@@ -189,16 +210,14 @@ int sylt_CopyAudio(FILE* out, ID3TAG* id3)
     FILE* src = id3->fp;
 
     // The source's own tag size, read again: id3->size now holds the new tag's.
-    uint8_t header[id3::kTagHeaderLength];
-    int64_t audioStart = 0;
-    if (fseeko(src, 0, SEEK_SET) != 0) {
+    id3::TagHeader header;
+    const id3::HeaderRead read = id3::ReadTagHeader(src, &header);
+    if (read == id3::HeaderRead::Failed) {
         return 0;
     }
-    if (std::fread(header, 1, sizeof header, src) == sizeof header &&
-        std::memcmp(header, "ID3", 3) == 0) {
-        audioStart = id3::kTagHeaderLength + sylt_DecodeInt32(header + 6, true);
-    }
-    if (std::ferror(src) || fseeko(src, audioStart, SEEK_SET) != 0) {
+    const int64_t audioStart =
+        read == id3::HeaderRead::Found ? id3::kTagHeaderLength + int64_t{header.Size()} : 0;
+    if (fseeko(src, audioStart, SEEK_SET) != 0) {
         return 0;
     }
 

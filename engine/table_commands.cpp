@@ -1,6 +1,7 @@
 #include "table_commands.h"
 
 #include "messages.h"
+#include "text_rules.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,33 +10,6 @@
 namespace karvel {
 
 namespace {
-
-bool IsWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t begin = 0;
-    size_t end = s.size();
-    while (begin < end && IsWhiteSpace(s[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsWhiteSpace(s[end - 1])) {
-        --end;
-    }
-    return s.substr(begin, end - begin);
-}
-
-std::string TrimEnd(const std::string& s)
-{
-    size_t end = s.size();
-    while (end > 0 && IsWhiteSpace(s[end - 1])) {
-        --end;
-    }
-    return s.substr(0, end);
-}
 
 // The whole text as a decimal number of seconds, in milliseconds truncated
 // toward zero; nothing when anything follows the number or it is out of range.
@@ -54,25 +28,16 @@ std::optional<int64_t> SecondsAsMs(const std::string& text)
 
 } // namespace
 
-std::string FormatCentiseconds(int64_t centiseconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02d.%02d",
-                  static_cast<long long>(centiseconds / 6000),
-                  static_cast<int>((centiseconds / 100) % 60), static_cast<int>(centiseconds % 100));
-    return text;
-}
-
 Offset ParseOffset(const std::string& typed)
 {
-    std::string value = Trim(typed);
+    std::string value(Trim(typed));
     if (value.empty()) {
         return Offset{};
     }
     bool negative = false;
     if (value[0] == '-') {
         negative = true;
-        value = Trim(value.substr(1));
+        value = std::string(Trim(value.substr(1)));
     }
     std::optional<int64_t> ms = SecondsAsMs(value);
     if (!ms) {
@@ -96,7 +61,7 @@ std::optional<std::string> ShiftedTimeCell(const std::string& cell, int64_t offs
     if (ms < 0) {
         ms = 0;
     }
-    return FormatCentiseconds((ms + 5) / 10);
+    return FormatMilliseconds(ms);
 }
 
 Verification VerifyRows(const std::vector<LyricRow>& rows)
@@ -105,8 +70,8 @@ Verification VerifyRows(const std::vector<LyricRow>& rows)
     int64_t previous = -1;
     std::string line;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string time = Trim(rows[i].time);
-        const std::string text = TrimEnd(rows[i].text);
+        const std::string time(Trim(rows[i].time));
+        const std::string text(TrimEnd(rows[i].text));
         if (time.empty() && text.empty()) {
             continue;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lyric_rows.h"
+#include "text_rules.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace karvel {
-
-// "mm:ss.dd" of a time in centiseconds; minutes take more digits when needed
-// (600000 gives "100:00.00").
-std::string FormatCentiseconds(int64_t centiseconds);
 
 // What the user typed into the offset dialog.
 struct Offset {

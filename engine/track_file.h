@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lyric_rows.h"
+#include "tag_copy.h"
 
 #include <optional>
 #include <string>
@@ -22,6 +23,15 @@ enum class LoadStatus {
     ReadFailed,     // reading failed part way
 };
 
+// One SYLT frame of a tag, as info lists it.
+struct SyltFrameSummary {
+    std::string language;   // the three language bytes, as UTF-8
+    int contentType = 0;    // 1 lyrics, 2 text transcription, ...
+    std::string descriptor; // UTF-8
+    bool valid = false;     // the body can be converted
+    int entries = 0;        // when valid
+};
+
 struct TrackLyrics {
     LoadStatus status = LoadStatus::OpenFailed;
     std::string lrc; // LrcText in the layout asked for
@@ -29,6 +39,7 @@ struct TrackLyrics {
     uint8_t flags = 0;
     std::optional<std::string> title, artist, album; // frames met before the SYLT frame
     int entries = 0; // SYLT entries, when Loaded
+    std::vector<SyltFrameSummary> syltFrames; // every SYLT frame in tag order; the first is the one read
 };
 
 // Opens the track and converts its SYLT frame to LrcText in the given layout
@@ -84,17 +95,21 @@ std::string TemporaryPathFor(const std::string& target);
 // for a plain save). The new file is written completely beside the target,
 // flushed to disk, and renamed over the target in one step; on any failure
 // the target is left as it was and the temporary file is removed. An empty
-// table removes the SYLT frames. A target that is a link stays one: the file
-// it names is replaced. The new file keeps the target's owner, group, mode
-// and user extended attributes; a target the user may not write, or whose
-// owner or group cannot be kept, is refused. Other hard links to the target
-// keep the old contents.
+// table removes the SYLT frame that reading shows. A target that is a link
+// stays one: the file it names is replaced. The new file keeps the target's
+// owner, group, mode and user extended attributes; a target the user may not
+// write, or whose owner or group cannot be kept, is refused. Other hard links
+// to the target keep the old contents.
 SaveResult SaveRows(const std::string& source, const std::string& target,
                     const std::vector<LyricRow>& rows);
 
-// The same, from entry-layout LrcText (empty: remove the SYLT frames).
+// The same, from entry-layout LrcText (empty: no new SYLT frame). The new
+// frame replaces the SYLT frame that reading shows and keeps its language,
+// content type and descriptor; other SYLT frames stay byte for byte, or go
+// too with SyltCopy::DropAll.
 SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
-                        const std::string& entryLrc, int emptyStamps = 0);
+                        const std::string& entryLrc, int emptyStamps = 0,
+                        SyltCopy sylt = SyltCopy::KeepOthers);
 
 // The message for a failed save; empty for Saved.
 std::string SaveMessage(const SaveResult& result);

@@ -1,7 +1,9 @@
 #include "file_stream.h"
+#include "frame_walk.h"
 #include "messages.h"
 #include "sylt.h"
 #include "sylt_body.h"
+#include "text_encoding.h"
 #include "track_file.h"
 
 #include <cstdio>
@@ -16,6 +18,35 @@ std::optional<std::string> TextOf(const char* field)
     return field != nullptr ? std::optional<std::string>(field) : std::nullopt;
 }
 
+// Every SYLT frame of the tag, empty when it cannot be read.
+std::vector<SyltFrameSummary> SummariseSyltFrames(FILE* fp)
+{
+    std::vector<SyltFrameSummary> frames;
+    id3::TagImage tag;
+    if (!id3::LoadTag(fp, &tag)) {
+        return frames;
+    }
+    for (const id3::FrameSpot& spot : tag.frames) {
+        if (!spot.Is("SYLT", "SLT")) {
+            continue;
+        }
+        const std::string body = id3::FrameContent(tag, spot);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(body.data());
+        SyltFrameSummary summary;
+        sylt_body::Heading heading;
+        if (sylt_body::ReadHeading(bytes, body.size(), &heading)) {
+            summary.language = text::Utf8OrLatin1(heading.language);
+            summary.contentType = heading.contentType;
+            summary.descriptor = heading.descriptor;
+        }
+        std::vector<sylt_body::RawEntry> entries;
+        summary.valid = sylt_body::SplitEntries(bytes, body.size(), &entries);
+        summary.entries = summary.valid ? static_cast<int>(entries.size()) : 0;
+        frames.push_back(std::move(summary));
+    }
+    return frames;
+}
+
 } // namespace
 
 TrackLyrics ReadTrackLyrics(const std::string& path, int layout)
@@ -28,7 +59,11 @@ TrackLyrics ReadTrackLyrics(const std::string& path, int layout)
     }
     ID3TAG tag{};
     tag.fp = opened.stream.get();
-    if (!sylt_ReadHeader(&tag)) {
+    const bool hasTag = sylt_ReadHeader(&tag) == 1;
+    if (hasTag) {
+        result.syltFrames = SummariseSyltFrames(tag.fp);
+    }
+    if (!hasTag) {
         result.status = LoadStatus::NoTag;
     } else if (!sylt_ReadFrames(&tag)) {
         result.status = LoadStatus::NoSylt;
@@ -38,8 +73,7 @@ TrackLyrics ReadTrackLyrics(const std::string& path, int layout)
         result.status = LoadStatus::Loaded;
         result.lrc = tag.lrc;
         std::vector<sylt_body::RawEntry> entries;
-        sylt_body::SplitEntries(tag.sylt, static_cast<size_t>(tag.syltsize),
-                                (tag.flags & kTagFlagSyncsafe) != 0, &entries);
+        sylt_body::SplitEntries(tag.sylt, static_cast<size_t>(tag.syltsize), &entries);
         result.entries = static_cast<int>(entries.size());
     }
     if (opened.stream.Error() != 0) {

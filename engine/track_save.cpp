@@ -8,6 +8,8 @@
 #include "messages.h"
 #include "path_names.h"
 #include "sylt.h"
+#include "sylt_encode.h"
+#include "tag_copy.h"
 #include "system_calls.h"
 #include "track_file.h"
 
@@ -67,13 +69,11 @@ constexpr uint8_t kTagFlagFooter = 0x10;     // ID3v2.4: a footer follows the ta
 // by the caller through the stream.
 int64_t AudioStartOf(FILE* src)
 {
-    uint8_t header[id3::kTagHeaderLength];
-    if (fseeko(src, 0, SEEK_SET) != 0 ||
-        std::fread(header, 1, sizeof header, src) != sizeof header ||
-        std::memcmp(header, "ID3", 3) != 0) {
+    id3::TagHeader header;
+    if (id3::ReadTagHeader(src, &header) != id3::HeaderRead::Found) {
         return 0;
     }
-    return id3::kTagHeaderLength + sylt_DecodeInt32(header + 6, true);
+    return id3::kTagHeaderLength + int64_t{header.Size()};
 }
 
 // Padding goes at the end of the tag, where a footer (flag 0x10) allows none
@@ -139,11 +139,12 @@ bool AppendAudio(FILE* src, FILE* out, ID3TAG& tag, int64_t audioStart)
 // Every failed call on either file fails the save, also one that the tag
 // code took for the end of the tag: the streams remember it.
 SaveResult WriteTrack(const fileio::Stream& src, const fileio::AtomicReplace& replace,
-                      ID3TAG& tag, const std::string& source, int64_t audioStart)
+                      ID3TAG& tag, SyltCopy sylt, const std::string& source,
+                      int64_t audioStart)
 {
     FILE* out = replace.Out();
-    const bool written = sylt_CopyTag(out, &tag) &&
-                         (tag.sylt == nullptr || sylt_WriteSylt(out, &tag)) &&
+    const bool written = CopyTag(out, &tag, sylt) &&
+                         (tag.sylt == nullptr || WriteSylt(out, &tag, sylt)) &&
                          AppendAudio(src.get(), out, tag, audioStart);
     const int error = errno;
     if (src.Error() != 0) {
@@ -181,7 +182,7 @@ SaveResult SaveRows(const std::string& source, const std::string& target,
 }
 
 SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
-                        const std::string& entryLrc, int emptyStamps)
+                        const std::string& entryLrc, int emptyStamps, SyltCopy sylt)
 {
     fileio::OpenedFile opened = fileio::OpenForReading(source);
     if (!opened.stream) {
@@ -194,11 +195,6 @@ SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
     ID3TAG& tag = guard.tag;
     tag.fp = src.get();
     sylt_ReadHeader(&tag); // its result does not matter: version says whether a tag is kept
-    if (tag.version < 2 || tag.version > 4) {
-        // sylt_CopyTag will start a new tag with flags 0; the stamps of the
-        // SYLT body must be coded the way that tag says, not the old header.
-        tag.flags = 0;
-    }
     // A tag that claims more bytes than the file holds leaves no audio to copy.
     const int64_t audioStart = AudioStartOf(src.get());
     if (src.Error() != 0) {
@@ -213,7 +209,7 @@ SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
         return Failure(SaveStatus::OutOfMemory);
     }
     std::memcpy(tag.lrc, entryLrc.c_str(), entryLrc.size() + 1);
-    if (!entryLrc.empty() && !sylt_FromLrc(&tag)) {
+    if (!entryLrc.empty() && !FromLrcKeepingHeading(&tag)) {
         return Failure(SaveStatus::ConversionFailed);
     }
 
@@ -221,7 +217,7 @@ SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
     if (!replace.Begin(target, TemporaryPathFor)) {
         return FromReplace(replace);
     }
-    SaveResult result = WriteTrack(src, replace, tag, source, audioStart);
+    SaveResult result = WriteTrack(src, replace, tag, sylt, source, audioStart);
     if (!result.Saved()) {
         return result; // the temporary file goes with replace
     }

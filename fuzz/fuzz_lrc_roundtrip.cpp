@@ -17,17 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text = "[]" + std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
     text = text.c_str(); // LrcText ends at its first zero byte
     ID3TAG tag{};
-    tag.flags = (data[0] & 1) ? kTagFlagSyncsafe : 0;
+    tag.flags = data[0]; // the tag flags never change how stamps are coded
     tag.lrc = static_cast<char*>(std::malloc(text.size() + 1));
     std::memcpy(tag.lrc, text.c_str(), text.size() + 1);
 
     if (!sylt_FromLrc(&tag)) {
-        // Only a time that syncsafe stamps cannot hold may be refused.
-        if (!(tag.flags & kTagFlagSyncsafe) || tag.sylt != nullptr) {
-            std::abort();
-        }
-        sylt_FreeTag(&tag);
-        return 0;
+        std::abort(); // only memory can run out here
     }
     for (int mode : {kLrcTableLayout, kLrcFileLayout}) {
         if (!sylt_ToLrc(&tag, mode) || !karvel::text::IsValidUtf8(tag.lrc)) {

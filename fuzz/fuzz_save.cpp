@@ -1,7 +1,9 @@
 // The save sequence over a damaged source track: it either refuses, or it
 // writes a file whose audio (everything after the new tag) is exactly the
 // source's audio (everything after the old tag, or the whole file when it
-// had no tag).
+// had no tag), and whose tag holds every frame the reading walk found in the
+// source, in order, but the SYLT frame it replaced.
+#include "frame_walk.h"
 #include "track_file.h"
 
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +49,34 @@ const std::string& Folder()
     return folder;
 }
 
+using Frames = std::vector<std::pair<std::string, std::string>>; // id, content
+
+// The frames of the tag at the start of a file, without the first SYLT
+// frame when skipFirstSylt, split into SYLT frames and the others.
+bool KeptFrames(const std::string& path, bool skipFirstSylt, Frames* others, Frames* sylts)
+{
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (fp == nullptr) {
+        return false;
+    }
+    karvel::id3::TagImage tag;
+    karvel::id3::TagHeader header;
+    const bool usable = karvel::id3::ReadTagHeader(fp, &header) == karvel::id3::HeaderRead::Found &&
+                        header.Usable();
+    const bool loaded = usable && karvel::id3::LoadTag(fp, &tag);
+    std::fclose(fp);
+    bool firstSylt = skipFirstSylt;
+    for (const karvel::id3::FrameSpot& frame : tag.frames) {
+        const bool sylt = frame.Is("SYLT", "SLT");
+        if (sylt && firstSylt) {
+            firstSylt = false;
+            continue;
+        }
+        (sylt ? sylts : others)->emplace_back(frame.id, karvel::id3::FrameContent(tag, frame));
+    }
+    return loaded || !usable;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -58,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::remove(target.c_str());
 
-    const karvel::SaveResult result = karvel::SaveEntryLrc(
-        source, target, size % 2 ? "[00:01.00]\nHello<00:01.50> world" : "");
+    const bool lyrics = size % 2 != 0;
+    const karvel::SaveResult result =
+        karvel::SaveEntryLrc(source, target, lyrics ? "[00:01.00]\nHello<00:01.50> world" : "");
     const std::string written = Slurp(target);
     if (result.Saved()) {
         const size_t oldAudio = AudioStart(bytes);
@@ -67,6 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (oldAudio > bytes.size() || newAudio > written.size() ||
             written.compare(newAudio, std::string::npos, bytes, oldAudio) != 0) {
             std::abort(); // audio lost or changed
+        }
+        Frames before, beforeSylt, after, afterSylt;
+        // Without lyrics no new frame comes first among the SYLT frames.
+        if (!KeptFrames(source, true, &before, &beforeSylt) ||
+            !KeptFrames(target, lyrics, &after, &afterSylt)) {
+            std::abort();
+        }
+        if (before != after || beforeSylt != afterSylt) {
+            std::abort(); // a frame the reading walk found was lost or changed
         }
     } else if (!written.empty() || access((Folder() + "/target.mp$").c_str(), F_OK) == 0) {
         std::abort(); // a refused save writes nothing and leaves no temporary file

@@ -154,6 +154,26 @@ TEST_F(Cli, ImportBesideEachTrack)
     EXPECT_EQ(Names(), (std::set<std::string>{"a.mp3", "a.lrc", "b.mp3", "c.mp3", "c.lrc"}));
 }
 
+// A glob like *.* hands LRC files over as tracks: paired with themselves they
+// would be overwritten with a track, so they are skipped, in any letter case.
+TEST_F(Cli, ImportBesideSkipsLrcOperands)
+{
+    const std::string a = Track("a.mp3", NoSyltTag());
+    const std::string lrc = Lrc("a.lrc", kLrcText);
+    const std::string upper = Lrc("b.LRC", "[00:07.00]Only line\n");
+    Lrc("b.lrc", "[00:07.00]Only line\n");
+    const auto before = Snapshot();
+
+    const ToolRun run = RunTool({"import", "--beside", lrc, a, upper});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, lrc + ": an LRC file, not a track; skipped\n" + //
+                           a + ": lyrics imported from " + lrc + "\n" +  //
+                           upper + ": an LRC file, not a track; skipped\n");
+    EXPECT_EQ(StoredRows(a), kLrcRows);
+    EXPECT_EQ(ReadFile(lrc), kLrcText);
+    EXPECT_EQ(ReadFile(upper), "[00:07.00]Only line\n");
+}
+
 // ---- strip ----
 
 struct StripCase {
@@ -203,6 +223,25 @@ TEST_P(Strip, RemovesOnlyTheSyltFrames)
 
 INSTANTIATE_TEST_SUITE_P(Tracks, Strip, ::testing::ValuesIn(kStripCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// strip removes every SYLT frame, not only the one the editor shows, and
+// keeps the other frames.
+TEST_F(Cli, StripRemovesEverySyltFrame)
+{
+    const std::string track =
+        Track("two.mp3", Tag(3, 0,
+                             Frame(3, "SYLT", SyltBody(kEntries, false, "en")) +
+                                 Frame(3, "TIT2", TextBody("Song")) +
+                                 Frame(3, "SYLT", SyltBody(kEntries, false, "de", 0, "deu"))));
+    const ToolRun run = RunTool({"strip", track});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, track + ": SYLT frames removed\n");
+    const TrackLyrics after = ReadTrackLyrics(track, kLrcTableLayout);
+    EXPECT_EQ(after.status, LoadStatus::NoSylt);
+    EXPECT_TRUE(after.syltFrames.empty());
+    EXPECT_EQ(after.title, std::optional<std::string>("Song"));
+    EXPECT_TRUE(EndsWith(ReadFile(track), Tone())) << "audio lost";
+}
 
 TEST_F(Cli, StripGoesOnPastAFailingTrack)
 {

@@ -1,9 +1,11 @@
 // info: the text blocks and the JSON array it prints for several tracks.
 #include "cli_harness.h"
 #include "json_reader.h"
+#include "sylt_calls.h"
 #include "sylt.h"
 #include "tag_builder.h"
 #include "test_files.h"
+#include "text_encoding.h"
 #include "track_file.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,24 @@ using namespace karvel;
 using namespace karvel::testing;
 
 namespace {
+
+void ExpectText(const Json* field, const std::optional<std::string>& expected)
+{
+    ASSERT_NE(field, nullptr);
+    if (!expected) {
+        EXPECT_EQ(field->kind, Json::Null);
+        return;
+    }
+    EXPECT_EQ(field->kind, Json::String);
+    EXPECT_EQ(field->text, *expected);
+}
+
+void ExpectNumber(const Json* field, int expected)
+{
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->kind, Json::Number);
+    EXPECT_EQ(field->number, expected);
+}
 
 // ---- info ----
 
@@ -36,6 +56,7 @@ TEST_F(Cli, InfoTextBlocks)
                            "  artist:  Singer\n"
                            "  album:   Album\n"
                            "  entries: 4\n"
+                           "  sylt:    eng, type 1 (lyrics), \"lyrics\", 4 entries\n"
                            "\n" +
                            b + "\n"
                                "  tag:     none\n"
@@ -51,7 +72,54 @@ TEST_F(Cli, InfoTextBlocks)
                                "  artist:  \n"
                                "  album:   \n"
                                "  entries: none (" +
-                           kInvalidSyltLine + ")\n");
+                           kInvalidSyltLine + ")\n"
+                                              "  sylt:    eng, type 1 (lyrics), \"lyrics\", invalid\n");
+}
+
+// Every SYLT frame is listed, the one the editor shows first.
+TEST_F(Cli, InfoListsEverySyltFrame)
+{
+    const std::string track = Track(
+        "two.mp3",
+        Tag(3, 0,
+            Frame(3, "SYLT", SyltBody(kEntries, false, "Words")) +
+                Frame(3, "SYLT", SyltBody({{"a", 1}}, false, "Lautschrift", 0, "deu", 2)) +
+                Frame(3, "SYLT", B("\x01") + "fra" + B("\x02\x06") + B("\xFF\xFE") +
+                                      Utf16Le(u"caf\u00E9") + B("\x00\x00"))));
+    const ToolRun run = RunTool({"info", track});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("  entries: 4\n"
+                           "  sylt:    eng, type 1 (lyrics), \"Words\", 4 entries\n"
+                           "  sylt:    deu, type 2 (text transcription), \"Lautschrift\", 1 entries\n"
+                           "  sylt:    fra, type 6 (trivia), \"caf\xC3\xA9\", 0 entries\n"),
+              std::string::npos)
+        << run.out;
+
+    const ToolRun json = RunTool({"info", "--json", track});
+    const std::optional<Json> doc = JsonReader(json.out).Document();
+    ASSERT_TRUE(doc) << "not JSON:\n" << json.out;
+    const Json* frames = doc->items.at(0).Member("sylt_frames");
+    ASSERT_NE(frames, nullptr);
+    ASSERT_EQ(frames->items.size(), 3u);
+    const Json& second = frames->items[1];
+    ExpectText(second.Member("language"), "deu");
+    ExpectNumber(second.Member("type"), 2);
+    ExpectText(second.Member("descriptor"), "Lautschrift");
+    EXPECT_TRUE(second.Member("valid")->boolean);
+    ExpectNumber(second.Member("entries"), 1);
+}
+
+// A file name that is not UTF-8 still gives valid JSON: its bytes are read
+// as ISO-8859-1.
+TEST_F(Cli, InfoJsonNonUtf8FileName)
+{
+    const std::string track = Track("caf\xE9.mp3", LyricsTag());
+    const ToolRun run = RunTool({"info", "--json", track});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(text::IsValidUtf8(run.out)) << run.out;
+    const std::optional<Json> doc = JsonReader(run.out).Document();
+    ASSERT_TRUE(doc) << "not JSON:\n" << run.out;
+    ExpectText(doc->items.at(0).Member("file"), dir_.File("caf\xC3\xA9.mp3"));
 }
 
 struct InfoCase {
@@ -89,24 +157,6 @@ const InfoCase kInfoCases[] = {
 
 class InfoJson : public Cli, public ::testing::WithParamInterface<InfoCase> {};
 
-void ExpectText(const Json* field, const std::optional<std::string>& expected)
-{
-    ASSERT_NE(field, nullptr);
-    if (!expected) {
-        EXPECT_EQ(field->kind, Json::Null);
-        return;
-    }
-    EXPECT_EQ(field->kind, Json::String);
-    EXPECT_EQ(field->text, *expected);
-}
-
-void ExpectNumber(const Json* field, int expected)
-{
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->kind, Json::Number);
-    EXPECT_EQ(field->number, expected);
-}
-
 TEST_P(InfoJson, OneObjectPerTrack)
 {
     const InfoCase& c = GetParam();
@@ -128,7 +178,7 @@ TEST_P(InfoJson, OneObjectPerTrack)
         keys.push_back(key);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"file", "tag", "version", "flags", "title", "artist",
-                                              "album", "sylt", "entries"}));
+                                              "album", "sylt", "entries", "sylt_frames"}));
     ExpectText(o.Member("file"), track);
     ASSERT_NE(o.Member("tag"), nullptr);
     EXPECT_EQ(o.Member("tag")->kind, Json::Bool);
@@ -142,6 +192,8 @@ TEST_P(InfoJson, OneObjectPerTrack)
     ExpectText(o.Member("album"), lyrics.album);
     ExpectText(o.Member("sylt"), c.sylt);
     ExpectNumber(o.Member("entries"), c.entries);
+    ASSERT_NE(o.Member("sylt_frames"), nullptr);
+    EXPECT_EQ(o.Member("sylt_frames")->items.size(), c.sylt ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, InfoJson, ::testing::ValuesIn(kInfoCases),

@@ -50,6 +50,26 @@ TEST(CliHelp, OnStandardOutputWithSuccess)
         EXPECT_NE(help.find(std::string("  ") + command + " "), std::string::npos)
             << command << " missing from --help";
     }
+    EXPECT_NE(help.find("--output"), std::string::npos) << help;
+    EXPECT_NE(help.find("-- ends the options"), std::string::npos) << help;
+    // Each command's help names the options it takes, and "--".
+    const struct {
+        const char* command;
+        std::vector<std::string> options;
+    } commandOptions[] = {
+        {"show", {"--"}},
+        {"export", {"-o, --output", "--"}},
+        {"import", {"-o, --output", "--beside", "--"}},
+        {"strip", {"--"}},
+        {"info", {"--json", "--"}},
+    };
+    for (const auto& c : commandOptions) {
+        const std::string text = RunTool({c.command, "--help"}).out;
+        for (const std::string& option : c.options) {
+            EXPECT_NE(text.find("  " + option + " "), std::string::npos)
+                << option << " missing from " << c.command << " --help:\n" << text;
+        }
+    }
     const std::string version = RunTool({"--version"}).out;
     EXPECT_TRUE(version.size() > 12 && std::isdigit(static_cast<unsigned char>(version[12])))
         << version;

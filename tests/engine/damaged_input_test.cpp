@@ -267,7 +267,7 @@ std::string RandomTag(Random& random)
     static const char* const kIdsV2[] = {"SLT", "SLT", "TT2", "TP1", "TAL", "PIC", "\x01\x02\x03"};
     static const char* const kIdsV3[] = {"SYLT", "SYLT", "TIT2",    "TPE1",
                                          "TALB", "PRIV", "\x01\x02\x03\x04"};
-    static const uint8_t kFlags[] = {0, 0, kTagFlagSyncsafe, kTagFlagExtHeader, 0xC0, 0x10};
+    static const uint8_t kFlags[] = {0, 0, kTagFlagUnsynchronised, kTagFlagExtHeader, 0xC0, 0x10};
     const int version = 2 + static_cast<int>(random.Below(3));
     const uint8_t flags = random.Below(6) == 0 ? static_cast<uint8_t>(random.Next())
                                                : kFlags[random.Below(6)];
@@ -296,7 +296,7 @@ std::string RandomTag(Random& random)
                 entries.push_back({random.Below(2) ? "\nla" : random.Bytes(random.Below(5)),
                                    random.Below(3) == 0 ? random.Next() : random.Below(600000)});
             }
-            body = SyltBody(entries, (flags & kTagFlagSyncsafe) != 0, "", random.Below(5));
+            body = SyltBody(entries, false, "", random.Below(5));
         } else {
             body = std::string(1, static_cast<char>(random.Below(5))) +
                    random.Bytes(random.Below(40));

@@ -55,6 +55,8 @@ const TableCase kTableCases[] = {
     {"EmptyTagGivesEmptyTime", "[]text\n", {{"", "text"}}},
     {"NoTagGivesEmptyTime", "plain\n", {{"", "plain"}}},
     {"LoneBracketDropped", "[abc", {{"", "abc"}}},
+    // A time never reaches into the next line for its closing bracket.
+    {"LoneBracketBeforeATimedLine", "[abc\n[00:01.00]x", {{"", "abc"}, {"00:01.00", "x"}}},
     {"BlankLinesSkipped",
      "\n\n[00:01.00]a\n\n \n[00:02.00]b\n\n",
      {{"00:01.00", "a"}, {"00:02.00", "b"}}},
@@ -261,7 +263,7 @@ const SourceTrack kSources[] = {
     {"V3", Tag(3, 0, Frame(3, "TIT2", TextBody("Song")) + std::string(64, '\0')) + FakeAudio()},
     {"V4", Tag(4, 0, Frame(4, "TIT2", TextBody("Song"), true)) + FakeAudio()},
     {"V4Syncsafe",
-     Tag(4, kTagFlagSyncsafe, Frame(4, "TIT2", TextBody("Song"), true)) + FakeAudio()},
+     Tag(4, kTagFlagUnsynchronised, Frame(4, "TIT2", TextBody("Song"), true)) + FakeAudio()},
     {"NoTag", FakeAudio()},
 };
 
@@ -312,7 +314,7 @@ const SyltCase kSyltCases[] = {
      SyltBody({{"Hel", 12340}, {"lo", 12800}, {" world", 13000}, {"\n- yes", 15000}}), 0},
     {"SyncsafeStamps",
      SyltBody({{"Hel", 12340}, {"lo", 12800}, {" world", 13000}, {"\n- yes", 15000}}, true),
-     kTagFlagSyncsafe},
+     kTagFlagUnsynchronised},
     {"Utf8Texts",
      SyltBody({{"\nGrüße", 1000}, {" 世界", 1500}, {"ö", 2000}, {"\n_x", 3000}}, false, "",
               text::kUtf8),

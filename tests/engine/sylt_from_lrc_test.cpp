@@ -58,11 +58,8 @@ TEST(SyltFromLrc, WorkedExample)
                          B("\x00\x00\x05\xDC")); // 1500 ms
     EXPECT_EQ(plain.size(), 49u);
 
-    EXPECT_EQ(Encode(lrc, 0x80), kHeader +
-                                     "\nHello" + B("\0") +
-                                     B("\x00\x00\x07\x68") + // 1000 ms, syncsafe
-                                     "world" + B("\0") +
-                                     B("\x00\x00\x0B\x5C")); // 1500 ms, syncsafe
+    // An unsynchronised tag stores plain stamps too.
+    EXPECT_EQ(Encode(lrc, 0x80), plain);
 }
 
 TEST(SyltFromLrc, EntriesOfAsciiTexts)
@@ -73,7 +70,7 @@ TEST(SyltFromLrc, EntriesOfAsciiTexts)
         std::string entries; // the body after the header
     } cases[] = {
         {"[]\nx", 0, B("\nx\0") + B("\x7F\xFF\xFF\xFF")},
-        {"[]\nx", 0x80, B("\nx\0") + B("\x7F\x7F\x7F\x7F")},
+        {"[]\nx", 0x80, B("\nx\0") + B("\x7F\xFF\xFF\xFF")},
         {"[]<00:02.00>x", 0, B("\0") + B("\x7F\xFF\xFF\xFF") + B("x\0") + Be32(2000)},
         {"ab[00:01.00]cd", 0, B("abcd\0") + Be32(1000)},
         {"<>a[]b", 0, B("a\0") + Be32(0x7FFFFFFF) + B("b\0") + Be32(0x7FFFFFFF)},
@@ -105,32 +102,26 @@ TEST(SyltFromLrc, NoTimeSurvivesFlag80)
     EXPECT_EQ(ToLrc(body, 0x80, kLrcFileLayout), "\n[]x<>y");
 }
 
-// A syncsafe stamp has 28 bits and its largest value means no time; a time
-// that does not fit must not be stored as some other time.
-TEST(SyltFromLrc, TimesBeyondSyncsafeStampsAreRefused)
+// Stamps are plain 32-bit numbers whatever the tag flags say: times past
+// 28 bits are stored as they are, and only 7F FF FF FF means no time.
+TEST(SyltFromLrc, LargeTimesStoredPlainWhateverTheFlags)
 {
     const struct {
         const char* lrc;
-        uint8_t flags;
-        std::optional<std::string> entries; // none: refused, no body
+        std::string entries;
     } cases[] = {
-        {"[4473:55.454]x", 0x80, B("x\0") + B("\x7F\x7F\x7F\x7E")}, // 268435454 ms, the largest
-        {"[4473:55.455]x", 0x80, std::nullopt}, // 268435455 ms would read back as no time
-        {"[4473:55.46]x", 0x80, std::nullopt},
-        {"[00:01.00]a<5000:00.00>b", 0x80, std::nullopt},
-        {"[00:-1.00]x", 0x80, std::nullopt},    // a sign is accepted by the stamp parser
-        {"[5000:00.00]x", 0, B("x\0") + Be32(300000000)}, // plain stamps hold it
-        {"[]x", 0x80, B("x\0") + B("\x7F\x7F\x7F\x7F")},
+        {"[4473:55.454]x", B("x\0") + Be32(268435454)},
+        {"[4473:55.455]x", B("x\0") + Be32(268435455)}, // 7F 7F 7F 7F is no special value
+        {"[00:01.00]a<5000:00.00>b", B("a\0") + Be32(1000) + B("b\0") + Be32(300000000)},
+        {"[00:-1.00]x", B("x\0") + Be32(0xFFFFFC18)}, // a sign is accepted by the stamp parser
+        {"[]x", B("x\0") + B("\x7F\xFF\xFF\xFF")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.lrc);
-        const SyltResult r = LrcToSylt(c.lrc, c.flags);
-        if (c.entries) {
+        for (uint8_t flags : {uint8_t{0}, uint8_t{0x80}}) {
+            SCOPED_TRACE(std::string(c.lrc) + " flags " + std::to_string(flags));
+            const SyltResult r = LrcToSylt(c.lrc, flags);
             EXPECT_EQ(r.result, 1);
-            EXPECT_EQ(r.body, kHeader + *c.entries);
-        } else {
-            EXPECT_EQ(r.result, 0);
-            EXPECT_FALSE(r.body.has_value());
+            EXPECT_EQ(r.body, kHeader + c.entries);
         }
     }
 }
@@ -158,10 +149,10 @@ TEST(SyltFromLrc, NonAsciiTextsAreWrittenAsUtf16)
         {"text before the first tag",
          "\xC3\xA9[00:01.00]x", 0,
          kLe + Utf16Le(u"\u00E9x") + kWideZero + Be32(1000)},
-        {"syncsafe stamps",
+        {"unsynchronised tag: plain stamps",
          "[00:01.00]\xC3\xA9<>x", 0x80,
-         kLe + Utf16Le(u"\u00E9") + kWideZero + B("\x00\x00\x07\x68") +
-             kLe + Utf16Le(u"x") + kWideZero + B("\x7F\x7F\x7F\x7F")},
+         kLe + Utf16Le(u"\u00E9") + kWideZero + Be32(1000) +
+             kLe + Utf16Le(u"x") + kWideZero + B("\x7F\xFF\xFF\xFF")},
         // Bytes that are not UTF-8 (a caller's slip) are kept as ISO-8859-1.
         {"invalid UTF-8", "[00:01.00]caf\xE9", 0,
          kLe + Utf16Le(u"caf\u00E9") + kWideZero + Be32(1000)},

@@ -223,19 +223,21 @@ TEST(SyltToLrc, BodyWithoutEntriesGivesEmptyText)
     }
 }
 
-TEST(SyltToLrc, Flag80SelectsSyncsafeStamps)
+// Stamps are plain numbers whatever the tag flags say; only 7F FF FF FF
+// means no time.
+TEST(SyltToLrc, StampsArePlainWhateverTheFlags)
 {
     const struct {
         std::string stamp;
         uint8_t flags;
         std::string time;
     } cases[] = {
-        {B("\x00\x00\x01\x48"), 0x80, "00:00.20"},
+        {B("\x00\x00\x01\x48"), 0x80, "00:00.33"},
         {B("\x00\x00\x01\x48"), 0x00, "00:00.33"},
-        {B("\x7F\x7F\x7F\x7F"), 0x80, ""},   // no time, as written syncsafe
-        {B("\x7F\xFF\xFF\xFF"), 0x00, ""},   // no time
-        {B("\x00\x00\x07\x68"), 0x80, "00:01.00"},
-        {B("\x00\x00\x07\x68"), 0xC0, "00:01.00"}, // other flag bits do not matter
+        {B("\x7F\x7F\x7F\x7F"), 0x80, "35651:02.14"}, // a time like any other
+        {B("\x7F\xFF\xFF\xFF"), 0x00, ""},           // no time
+        {B("\x7F\xFF\xFF\xFF"), 0x80, ""},           // no time
+        {B("\x00\x00\x03\xE8"), 0xC0, "00:01.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.stamp) + " flags " + std::to_string(c.flags));

@@ -137,12 +137,14 @@ std::vector<ReadCase> ReadCases()
                      Tag(3, 0, Text3("TIT2", Filler(150)) + Frame(3, "SYLT", SyltOfSize(328))) +
                          audio,
                      1, 3, 1, Filler(150), none, none, SyltOfSize(328)});
-    cases.push_back({"V3Flag80MakesSizesSyncsafe",
+    // ID3v2.3, 5: flag 0x80 unsynchronises the whole tag after its header;
+    // sizes stay plain and count the bytes with the unsynchronisation undone.
+    cases.push_back({"V3UnsynchronisedTag",
                      Tag(3, 0x80,
-                         Frame(3, "TIT2", TextBody(Filler(150)), true) +
-                             Frame(3, "SYLT", SyltOfSize(200), true)) + // size field 00 00 01 48
+                         Unsynchronise(Text3("TIT2", "\xFF\xE0" + Filler(150)) +
+                                       Frame(3, "SYLT", SyltOfSize(328)))) +
                          audio,
-                     1, 3, 1, Filler(150), none, none, SyltOfSize(200)});
+                     1, 3, 1, "\xC3\xBF\xC3\xA0" + Filler(150), none, none, SyltOfSize(328)});
     cases.push_back({"OtherFramesSkipped",
                      Tag(3, 0,
                          // A body that holds what looks like a frame header.
@@ -238,6 +240,59 @@ std::vector<ReadCase> ReadCases()
                          audio,
                      1, 4, 1, Filler(150), Filler(300), none, SyltOfSize(1000)});
 
+    // Plain sizes and padding that holds junk: neither coding reaches the end
+    // of the tag; the plain one reads more of it and wins.
+    cases.push_back({"V4PlainSizesJunkPadding",
+                     Tag(4, 0,
+                         Frame(4, "TIT2", TextBody(Filler(150)), false) +
+                             Frame(4, "APIC", Filler(400), false) +
+                             Frame(4, "SYLT", SyltOfSize(328), false) +
+                             std::string(30, '\0') + "junk" + std::string(30, '\0')) +
+                         audio,
+                     1, 4, 1, Filler(150), none, none, SyltOfSize(328)});
+
+    // ---- Unsynchronisation, undone as every other reader does ----
+    // The SYLT body with bytes that unsynchronisation changes: FF E0 in a
+    // text, FF 00 in a stamp.
+    const std::string syncBody =
+        SyltBody({{"a\xFF\xE0z", 1000}, {"b", 0xFF00}, {"c", 0xFFFF}}, false, "d\xFF");
+    cases.push_back({"V2UnsynchronisedTag",
+                     Tag(2, 0x80,
+                         Unsynchronise(Frame(2, "TT2", TextBody("\xFF\xFF")) +
+                                       Frame(2, "SLT", syncBody))) +
+                         audio,
+                     1, 2, 1, "\xC3\xBF\xC3\xBF", none, none, syncBody});
+    cases.push_back({"V3UnsynchronisedExtendedHeader",
+                     Tag(3, 0xC0,
+                         Unsynchronise(Be32(10) + B("\x80\x00") + Be32(0) +
+                                       B("\xFF\x00\xFF\xE0") + // CRC that unsynchronisation grows
+                                       Frame(3, "SYLT", syncBody))) +
+                         audio,
+                     1, 3, 1, none, none, none, syncBody});
+    cases.push_back({"V4UnsynchronisedFrameFlag",
+                     Tag(4, 0,
+                         Frame24("TIT2", TextBody("\xFF\xE0"), 0x02) +
+                             Frame24("SYLT", syncBody, 0x02) +
+                             Frame24("TALB", TextBody("After"), 0)) +
+                         audio,
+                     1, 4, 1, "\xC3\xBF\xC3\xA0", none, none, syncBody});
+    cases.push_back({"V4UnsynchronisedTagFlag",
+                     Tag(4, 0x80,
+                         std::string("SYLT") + Syncsafe32(static_cast<uint32_t>(Unsynchronise(syncBody).size())) +
+                             B("\0\0") + Unsynchronise(syncBody)) +
+                         audio,
+                     1, 4, 1, none, none, none, syncBody});
+    cases.push_back({"V4DataLengthIndicator",
+                     Tag(4, 0,
+                         Frame24("TIT2", TextBody("Song"), 0x01) +
+                             Frame24("SYLT", syncBody, 0x03)) +
+                         audio,
+                     1, 4, 1, "Song", none, none, syncBody});
+    // A v2.4 SYLT frame that is not unsynchronised keeps FF 00 as it stands.
+    cases.push_back({"V4FrameWithoutFlagKeepsFF00",
+                     Tag(4, 0, Frame(4, "SYLT", SyltBody({{"b", 0xFF00}}), true)) + audio,
+                     1, 4, 1, none, none, none, SyltBody({{"b", 0xFF00}})});
+
     // ---- Extended headers ----
     // ID3v2.3: the size (6 or 10) leaves out the size field itself.
     cases.push_back({"V3ExtendedHeader",
@@ -277,6 +332,14 @@ std::vector<ReadCase> ReadCases()
                              B("\x05") +                     // flag data length
                              B("\x01\x02\x03\x04\x05") +     // CRC, 35 bits syncsafe
                              Frame(4, "TIT2", TextBody("Song"), true) +
+                             Frame(4, "SYLT", kBody, true)) +
+                         audio,
+                     1, 4, 1, "Song", none, none, kBody});
+    // The flag without an extended header: frames start right after the
+    // tag header, as other readers take it.
+    cases.push_back({"V4ExtendedHeaderFlagWithoutHeader",
+                     Tag(4, 0x40,
+                         Frame(4, "TIT2", TextBody("Song"), true) +
                              Frame(4, "SYLT", kBody, true)) +
                          audio,
                      1, 4, 1, "Song", none, none, kBody});

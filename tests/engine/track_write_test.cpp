@@ -32,16 +32,21 @@ const std::string kLyrics = "[00:01.00]\nHello<00:01.50>world[01:00.00]\n" + std
 const Entries kEntries = {
     {"\nHello", 1000}, {"world", 1500}, {"\n" + std::string(100, 'x'), 60000}};
 
-std::string NewBody(bool syncsafeStamps = false)
+// The new body: with the program's descriptor for a track that had no SYLT
+// frame, else with the descriptor of the frame it replaces.
+std::string NewBody(const std::string& descriptor = kDescriptor)
 {
-    return SyltBody(kEntries, syncsafeStamps, kDescriptor);
+    return SyltBody(kEntries, false, descriptor);
 }
 
 // An earlier SYLT body, as another program may have written it.
-std::string OldBody(bool syncsafeStamps = false)
+std::string OldBody()
 {
-    return SyltBody({{"old", 500}, {" words", 900}}, syncsafeStamps, "other");
+    return SyltBody({{"old", 500}, {" words", 900}}, false, "other");
 }
+
+// A text frame body with bytes that unsynchronisation changes.
+const std::string kSyncTitle = TextBody("A\xFF\xE0\xFF\x00" + std::string(200, 'T'));
 
 std::string Padding(size_t n)
 {
@@ -72,7 +77,7 @@ const WriteCase kWriteCases[] = {
      Tag(3, 0,
          Frame(3, "TIT2", TextBody("Song")) + //
          Frame(3, "TPE1", TextBody("Band")) + //
-         Frame(3, "SYLT", NewBody()))},
+         Frame(3, "SYLT", NewBody("other")))},
     {"V3OtherFramesByteForByte",
      Tag(3, 0,
          std::string("PRIV") + // frame id
@@ -82,23 +87,48 @@ const WriteCase kWriteCases[] = {
              Frame(3, "SYLT", OldBody()) + Frame(3, "TXXX", B("\x01\xFF\xFE\x41\x00\x00\x00"))),
      Tag(3, 0,
          std::string("PRIV") + Be32(5) + B("\x40\x00") + "owner" +
-             Frame(3, "TXXX", B("\x01\xFF\xFE\x41\x00\x00\x00")) + Frame(3, "SYLT", NewBody()))},
-    {"V3SyncsafeSwitch",
-     Tag(3, kTagFlagSyncsafe,
-         Frame(3, "TIT2", kLongTitle, true) + Frame(3, "SYLT", OldBody(true), true)),
-     Tag(3, kTagFlagSyncsafe,
-         Frame(3, "TIT2", kLongTitle, true) + Frame(3, "SYLT", NewBody(true), true))},
-    {"V4SyncsafeSwitchKept",
-     Tag(4, kTagFlagSyncsafe,
-         Frame(4, "TIT2", TextBody("Song"), true) + Frame(4, "SYLT", OldBody(true), true) +
-             Padding(100)),
-     Tag(4, kTagFlagSyncsafe,
-         Frame(4, "TIT2", TextBody("Song"), true) + Frame(4, "SYLT", NewBody(true), true))},
-    // ID3v2.4 frame sizes are syncsafe whatever the switch says; the stamps
-    // follow the switch.
+             Frame(3, "TXXX", B("\x01\xFF\xFE\x41\x00\x00\x00")) +
+             Frame(3, "SYLT", NewBody("other")))},
+    // ID3v2.3, 5: the whole tag after its header is unsynchronised; the copy
+    // is written with it undone, plain sizes, and the flag cleared.
+    {"V3UnsynchronisedTagWrittenPlain",
+     Tag(3, kTagFlagUnsynchronised,
+         Unsynchronise(Frame(3, "TIT2", kSyncTitle) + Frame(3, "SYLT", OldBody()))),
+     Tag(3, 0, Frame(3, "TIT2", kSyncTitle) + Frame(3, "SYLT", NewBody("other")))},
+    {"V3UnsynchronisedExtendedHeader",
+     Tag(3, kTagFlagUnsynchronised | kTagFlagExtHeader,
+         Unsynchronise(B("\x00\x00\x00\x0A") + // extended header size
+                       B("\x80\x00") +         // extended flags: CRC present
+                       B("\x00\x00\x00\x00") + // size of padding
+                       B("\xFF\xE1\xFF\x00") + // CRC
+                       Frame(3, "TIT2", kSyncTitle))),
+     Tag(3, kTagFlagExtHeader,
+         B("\x00\x00\x00\x0A\x80\x00\x00\x00\x00\x00\xFF\xE1\xFF\x00") +
+             Frame(3, "TIT2", kSyncTitle) + Frame(3, "SYLT", NewBody()))},
+    // ID3v2.4, 6.1: frames are unsynchronised one by one (format flag 0x02),
+    // or all of them when the tag flag says so; a data length indicator
+    // (flag 0x01) stays.
+    {"V4UnsynchronisedFramesWrittenPlain",
+     Tag(4, 0,
+         Frame24("TIT2", kSyncTitle, 0x02) + //
+         Frame24("TPE1", kSyncTitle, 0x03) + //
+         Frame24("SYLT", OldBody(), 0x02) +  //
+         Frame24("TALB", kSyncTitle, 0x00) + Padding(100)),
+     Tag(4, 0,
+         Frame24("TIT2", kSyncTitle, 0x00) + //
+         Frame24("TPE1", kSyncTitle, 0x01) + //
+         Frame24("TALB", kSyncTitle, 0x00) + //
+         Frame(4, "SYLT", NewBody("other"), true))},
+    {"V4UnsynchronisedTagFlagWrittenPlain",
+     Tag(4, kTagFlagUnsynchronised,
+         std::string("TIT2") + Syncsafe32(static_cast<uint32_t>(Unsynchronise(kSyncTitle).size())) +
+             B("\x00\x00") + Unsynchronise(kSyncTitle) + // frame flag not set: the tag's says it
+             Frame24("SYLT", OldBody(), 0x02)),
+     Tag(4, 0, Frame24("TIT2", kSyncTitle, 0x00) + Frame(4, "SYLT", NewBody("other"), true))},
+    // ID3v2.4 frame sizes are syncsafe.
     {"V4NewFrameSizeSyncsafe",
      Tag(4, 0, Frame(4, "TIT2", kLongTitle, true) + Frame(4, "SYLT", OldBody(), true)),
-     Tag(4, 0, Frame(4, "TIT2", kLongTitle, true) + Frame(4, "SYLT", NewBody(), true))},
+     Tag(4, 0, Frame(4, "TIT2", kLongTitle, true) + Frame(4, "SYLT", NewBody("other"), true))},
     {"V4PlainSizesRewrittenSyncsafe",
      Tag(4, 0,
          Frame(4, "TIT2", kLongTitle) + //
@@ -107,7 +137,27 @@ const WriteCase kWriteCases[] = {
      Tag(4, 0,
          Frame(4, "TIT2", kLongTitle, true) +       //
          Frame(4, "TPE1", TextBody("Band"), true) + //
-         Frame(4, "SYLT", NewBody(), true))},
+         Frame(4, "SYLT", NewBody("other"), true))},
+    // Plain sizes, then padding that holds junk: neither coding lands, the
+    // plain one reads more of the tag, and no frame is lost.
+    {"V4PlainSizesJunkPadding",
+     Tag(4, 0,
+         Frame(4, "TIT2", kLongTitle) +          //
+         Frame(4, "TPE1", TextBody("Band")) +    //
+         Frame(4, "APIC", std::string(300, 'p')) + //
+         Frame(4, "SYLT", OldBody()) +           //
+         std::string(40, '\0') + "junk" + std::string(20, '\0')),
+     Tag(4, 0,
+         Frame(4, "TIT2", kLongTitle, true) +              //
+         Frame(4, "TPE1", TextBody("Band"), true) +        //
+         Frame(4, "APIC", std::string(300, 'p'), true) + //
+         Frame(4, "SYLT", NewBody("other"), true))},
+    // The extended-header flag without an extended header: frames start
+    // right after the header; the copy clears the flag.
+    {"V4ExtendedHeaderFlagWithoutHeader",
+     Tag(4, kTagFlagExtHeader,
+         Frame(4, "TIT2", TextBody("Song"), true) + Frame(4, "SYLT", OldBody(), true)),
+     Tag(4, 0, Frame(4, "TIT2", TextBody("Song"), true) + Frame(4, "SYLT", NewBody("other"), true))},
     {"V2Slt",
      Tag(2, 0,
          Frame(2, "TT2", TextBody("Song")) + //
@@ -117,7 +167,11 @@ const WriteCase kWriteCases[] = {
      Tag(2, 0,
          Frame(2, "TT2", TextBody("Song")) + //
          Frame(2, "TP1", TextBody("Band")) + //
-         Frame(2, "SLT", NewBody()))},
+         Frame(2, "SLT", NewBody("other")))},
+    {"V2Unsynchronised",
+     Tag(2, kTagFlagUnsynchronised,
+         Unsynchronise(Frame(2, "TT2", kSyncTitle) + Frame(2, "SLT", OldBody()))),
+     Tag(2, 0, Frame(2, "TT2", kSyncTitle) + Frame(2, "SLT", NewBody("other")))},
     {"NoTag", "", Tag(4, 0, Frame(4, "SYLT", NewBody(), true))},
     // A header of a version this module cannot read is dropped with its tag.
     {"UnknownVersionDropped",
@@ -127,21 +181,23 @@ const WriteCase kWriteCases[] = {
          Syncsafe32(20) + // size
          std::string(20, 'j'),
      Tag(4, 0, Frame(4, "SYLT", NewBody(), true))},
-    // The new tag has flags 0, so the stamps are plain whatever the old
-    // header's syncsafe switch said.
-    {"UnknownVersionSyncsafeSwitchDropped",
-     std::string("ID3") + // tag id
-         B("\x05\x00") +  // version 5.0
-         '\x80' +         // flags: syncsafe switch
-         Syncsafe32(20) + std::string(20, 'j'),
-     Tag(4, 0, Frame(4, "SYLT", NewBody(), true))},
     {"EmptyV3Tag", Tag(3, 0, ""), Tag(3, 0, Frame(3, "SYLT", NewBody()))},
-    {"TwoSyltFramesDropped",
+    // Only the frame reading shows is replaced; the new frame keeps its
+    // language, content type and descriptor and comes first among the SYLT
+    // frames, the others stay byte for byte.
+    {"TwoSyltFramesSecondKept",
      Tag(3, 0,
-         Frame(3, "SYLT", OldBody()) +        //
-         Frame(3, "TIT2", TextBody("Song")) + //
+         Frame(3, "SYLT", SyltBody({{"old", 1}}, false, "first", 0, "deu", 3)) + //
+         Frame(3, "TIT2", TextBody("Song")) +                                  //
          Frame(3, "SYLT", SyltBody({{"other", 1}}, false, "second"))),
-     Tag(3, 0, Frame(3, "TIT2", TextBody("Song")) + Frame(3, "SYLT", NewBody()))},
+     Tag(3, 0,
+         Frame(3, "TIT2", TextBody("Song")) +                             //
+         Frame(3, "SYLT", SyltBody(kEntries, false, "first", 0, "deu", 3)) + //
+         Frame(3, "SYLT", SyltBody({{"other", 1}}, false, "second")))},
+    {"TwoSyltFramesEmptyTable",
+     Tag(4, 0,
+         Frame(4, "SYLT", OldBody(), true) + Frame(4, "SYLT", SyltBody({{"b", 2}}, false, "x"), true)),
+     Tag(4, 0, Frame(4, "SYLT", SyltBody({{"b", 2}}, false, "x"), true)), ""},
     {"EmptyTableOnOnlySylt", Tag(3, 0, Frame(3, "SYLT", OldBody()) + Padding(100)), Tag(3, 0, ""),
      ""},
     {"EmptyTableKeepsOtherFrames",
@@ -158,7 +214,7 @@ const WriteCase kWriteCases[] = {
              Frame(3, "TIT2", TextBody("Song")) + Frame(3, "SYLT", OldBody()) + Padding(64)),
      Tag(3, kTagFlagExtHeader,
          B("\x00\x00\x00\x0A\x80\x00\x00\x00\x00\x40\x12\x34\x56\x78") +
-             Frame(3, "TIT2", TextBody("Song")) + Frame(3, "SYLT", NewBody()))},
+             Frame(3, "TIT2", TextBody("Song")) + Frame(3, "SYLT", NewBody("other")))},
     // An extended header that claims more than the tag holds hides every
     // frame from every reader: it is dropped with them, and its flag cleared,
     // so that the new SYLT frame can be found.
@@ -176,13 +232,14 @@ const WriteCase kWriteCases[] = {
              Frame(4, "TIT2", TextBody("Song"), true) + Frame(4, "SYLT", OldBody(), true)),
      Tag(4, kTagFlagExtHeader,
          B("\x00\x00\x00\x06\x01\x00") + Frame(4, "TIT2", TextBody("Song"), true) +
-             Frame(4, "SYLT", NewBody(), true))},
+             Frame(4, "SYLT", NewBody("other"), true))},
     // ID3v2.4, 3.4: the footer follows the tag, so it is copied with the
     // audio, unchanged.
     {"V4FooterCopiedAsAudio",
      Tag(4, 0x10, Frame(4, "TIT2", TextBody("Song"), true) + Frame(4, "SYLT", OldBody(), true)) +
          "3DI\x04" + B("\x00\x10") + Syncsafe32(15 + 10 + static_cast<uint32_t>(OldBody().size())),
-     Tag(4, 0x10, Frame(4, "TIT2", TextBody("Song"), true) + Frame(4, "SYLT", NewBody(), true)) +
+     Tag(4, 0x10,
+         Frame(4, "TIT2", TextBody("Song"), true) + Frame(4, "SYLT", NewBody("other"), true)) +
          "3DI\x04" + B("\x00\x10") + Syncsafe32(15 + 10 + static_cast<uint32_t>(OldBody().size()))},
 };
 
@@ -230,35 +287,30 @@ TEST(TrackWriteRealMp3, TagPutInFrontOfTheWholeTrack)
     EXPECT_EQ(ReadFile(track), again + mp3);
 }
 
-// With the syncsafe switch a stamp has 28 bits, and 0x0FFFFFFF (7F 7F 7F 7F)
-// means "no time". A time at or past that value cannot be stored: the save
-// must refuse it rather than store another time in its place.
-TEST(TrackWriteStampRange, TimesPastTheSyncsafeRangeNotChanged)
+// Stamps are plain 32-bit numbers in every tag, unsynchronised ones too: a
+// time past 28 bits (where 7F 7F 7F 7F would sit) is stored and read back.
+TEST(TrackWriteStampRange, LargeTimesKeptInAnUnsynchronisedTag)
 {
     const struct {
         const char* time;
         const char* printed;
     } cases[] = {
-        {"4473:55.45", "4473:55.45"},  // 268435450 ms: still fits
-        {"4473:55.455", "4473:55.46"}, // 268435455 ms: the no-time value
-        {"4473:55.46", "4473:55.46"},  // 268435460 ms
+        {"4473:55.45", "4473:55.45"},  // 268435450 ms
+        {"4473:55.455", "4473:55.46"}, // 268435455 ms: 0x0FFFFFFF
         {"5000:00.00", "5000:00.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         TempDir dir;
         const std::string track = dir.File("song.mp3");
-        const std::string original =
-            Tag(4, kTagFlagSyncsafe, Frame(4, "TIT2", TextBody("Song"), true)) + FakeAudio();
-        WriteFile(track, original);
+        WriteFile(track, Tag(4, kTagFlagUnsynchronised, Frame(4, "TIT2", TextBody("Song"), true)) +
+                             FakeAudio());
         const SaveResult saved = SaveRows(track, track, {{c.time, "x"}});
-        if (!saved.Saved()) {
-            EXPECT_TRUE(ReadFile(track) == original);
-            continue;
-        }
+        ASSERT_TRUE(saved.Saved()) << SaveMessage(saved);
         const TrackLyrics loaded = ReadTrackLyrics(track, kLrcTableLayout);
         ASSERT_EQ(loaded.status, LoadStatus::Loaded);
         EXPECT_EQ(RowsFromTableLrc(loaded.lrc), (std::vector<LyricRow>{{c.printed, "x"}}));
+        EXPECT_EQ(loaded.flags, 0); // never written unsynchronised
     }
 }
 

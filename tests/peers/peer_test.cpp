@@ -35,6 +35,7 @@ using testing::Syncsafe32;
 using testing::Tag;
 using testing::TempDir;
 using testing::TextBody;
+using testing::Unsynchronise;
 using testing::WriteFile;
 
 constexpr uint32_t kNoTime = 0x7FFFFFFF;
@@ -476,8 +477,9 @@ TEST_P(MutagenWrittenTrack, EngineReadsWhatMutagenWroteAndSavesItBack) {
     const SaveResult saved = SaveRows(track, track, rows);
     ASSERT_TRUE(saved.Saved()) << SaveMessage(saved);
     EXPECT_EQ(AudioAfterTag(ReadFile(track)), AudioAfterTag(before));
+    // The new frame keeps the descriptor of the frame it replaced (mutagen's empty one).
     ExpectOneSylt(ReadWith(Peer::Mutagen, track), Peer::Mutagen, c.version, c.ascii ? 0 : 1,
-                  lyrics.title, kDescriptor, lyrics.entries);
+                  lyrics.title, "", lyrics.entries);
 }
 
 std::vector<MutagenCase> AllMutagenCases() {
@@ -636,6 +638,106 @@ INSTANTIATE_TEST_SUITE_P(
                (c.version == 4 && !c.syncsafeSizes ? "_PlainSizes" : "") +
                (c.extendedHeader ? "_ExtendedHeader" : "");
     });
+
+// ---- 4. Unsynchronised tags, and tracks with several SYLT frames ----
+
+// A SYLT body with stamps and texts that unsynchronisation changes (FF 00,
+// FF E0): read with it undone they give these entries.
+const Entries kSyncEntries = {{"\nHello", 1000}, {" \xC3\xBF\xC3\xA0", 0xFF00}, {"\nend", 0xFFFF00}};
+std::string SyncSyltBody()
+{
+    return SyltBody({{"\nHello", 1000}, {" \xFF\xE0", 0xFF00}, {"\nend", 0xFFFF00}}, false, "desc");
+}
+
+struct UnsyncCase {
+    const char* name;
+    std::string tag; // an unsynchronised tag holding a title "Peer title" and SyncSyltBody
+    int version;
+};
+
+std::vector<UnsyncCase> UnsyncCases()
+{
+    const std::string title = TextBody("Peer title");
+    const std::string body = SyncSyltBody();
+    const auto frame24 = [](const std::string& id, const std::string& content, bool flag) {
+        const std::string stored = Unsynchronise(content);
+        return id + Syncsafe32(static_cast<uint32_t>(stored.size())) + '\0' +
+               (flag ? '\x02' : '\0') + stored;
+    };
+    return {
+        {"V2_3_WholeTag", Tag(3, 0x80, Unsynchronise(Frame(3, "TIT2", title) + Frame(3, "SYLT", body))), 3},
+        {"V2_4_FrameFlags", Tag(4, 0, frame24("TIT2", title, true) + frame24("SYLT", body, true)), 4},
+        {"V2_4_TagFlag", Tag(4, 0x80, frame24("TIT2", title, false) + frame24("SYLT", body, false)), 4},
+    };
+}
+
+class UnsynchronisedTrack : public ::testing::TestWithParam<UnsyncCase> {};
+
+// Read like mutagen reads it; saved so that mutagen and TagLib both read the
+// times the table holds.
+TEST_P(UnsynchronisedTrack, ReadAsMutagenReadsItAndSavedForEveryReader)
+{
+    const UnsyncCase& c = GetParam();
+    TempDir dir;
+    const std::string track = dir.File("unsync.mp3");
+    WriteFile(track, c.tag + ToneMp3());
+
+    const PeerView mutagen = ReadWith(Peer::Mutagen, track);
+    ASSERT_TRUE(mutagen.ok);
+    ASSERT_EQ(mutagen.sylts.size(), 1u);
+    EXPECT_EQ(mutagen.sylts[0].entries, kSyncEntries) << "the fixture is not what it claims";
+
+    const TrackLyrics read = ReadTrackLyrics(track, kLrcTableLayout);
+    ASSERT_EQ(read.status, LoadStatus::Loaded) << LoadMessage(read.status);
+    EXPECT_EQ(read.title, std::optional<std::string>(mutagen.title));
+    const std::vector<LyricRow> rows = RowsFromTableLrc(read.lrc);
+    EXPECT_EQ(EntriesOfEntryLrc(EntryLrcFromRows(rows).lrc), kSyncEntries);
+
+    const SaveResult saved = SaveRows(track, track, rows);
+    ASSERT_TRUE(saved.Saved()) << SaveMessage(saved);
+    const std::string file = ReadFile(track);
+    EXPECT_EQ(static_cast<uint8_t>(file[5]) & 0x80, 0) << "a save never unsynchronises";
+    EXPECT_EQ(AudioAfterTag(file), ToneMp3());
+    for (const Peer peer : {Peer::Mutagen, Peer::TagLib}) {
+        ExpectOneSylt(ReadWith(peer, track), peer, c.version, 1, "Peer title", "desc",
+                      kSyncEntries);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, UnsynchronisedTrack, ::testing::ValuesIn(UnsyncCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two SYLT frames (two languages): a save replaces the one reading shows,
+// keeps its language and descriptor, and keeps the other byte for byte.
+TEST(SeveralSyltFrames, SaveReplacesOnlyTheFrameRead)
+{
+    TempDir dir;
+    const std::string track = dir.File("two.mp3");
+    const std::string german = Frame(3, "SYLT", SyltBody({{"\nHallo", 500}}, false, "de", 0, "deu"));
+    WriteFile(track, Tag(3, 0,
+                         Frame(3, "TIT2", TextBody("Peer title")) +
+                             Frame(3, "SYLT", SyltBody({{"\nHello", 500}}, false, "en", 0, "eng", 2)) +
+                             german) +
+                         ToneMp3());
+
+    const SaveResult saved = SaveRows(track, track, {{"00:01.00", "Changed"}});
+    ASSERT_TRUE(saved.Saved()) << SaveMessage(saved);
+    const std::string file = ReadFile(track);
+    EXPECT_NE(file.find(german), std::string::npos) << "the other SYLT frame changed";
+    for (const Peer peer : {Peer::Mutagen, Peer::TagLib}) {
+        SCOPED_TRACE(NameOf(peer));
+        const PeerView view = ReadWith(peer, track);
+        ASSERT_EQ(view.sylts.size(), 2u);
+        const auto english = std::find_if(view.sylts.begin(), view.sylts.end(),
+                                          [](const SyltView& v) { return v.language == "eng"; });
+        ASSERT_NE(english, view.sylts.end());
+        EXPECT_EQ(english->descriptor, "en");
+        EXPECT_EQ(english->type, 2);
+        EXPECT_EQ(english->entries, (Entries{{"\nChanged", 1000}}));
+    }
+    const TrackLyrics again = ReadTrackLyrics(track, kLrcTableLayout);
+    EXPECT_EQ(RowsFromTableLrc(again.lrc), (std::vector<LyricRow>{{"00:01.00", "Changed"}}));
+}
 
 } // namespace
 } // namespace karvel

@@ -35,6 +35,34 @@ inline std::string Frame(int version, const std::string& id, const std::string& 
     return id + (syncsafeSize ? Syncsafe32(n) : Be32(n)) + std::string(2, '\0') + body;
 }
 
+// Unsynchronisation as writers apply it: a zero byte after every FF that is
+// followed by a zero, by a byte from E0 up, or by nothing.
+inline std::string Unsynchronise(const std::string& bytes)
+{
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out += bytes[i];
+        const bool ff = static_cast<uint8_t>(bytes[i]) == 0xFF;
+        const uint8_t next = i + 1 < bytes.size() ? static_cast<uint8_t>(bytes[i + 1]) : 0;
+        if (ff && (next == 0 || next >= 0xE0)) {
+            out += '\0';
+        }
+    }
+    return out;
+}
+
+// A version 4 frame with format flags: 0x01 puts a data length indicator
+// before the body, 0x02 unsynchronises it. The size counts what is stored.
+inline std::string Frame24(const std::string& id, const std::string& body, uint8_t formatFlags)
+{
+    std::string stored = (formatFlags & 0x02) ? Unsynchronise(body) : body;
+    if (formatFlags & 0x01) {
+        stored = Syncsafe32(static_cast<uint32_t>(body.size())) + stored;
+    }
+    return id + Syncsafe32(static_cast<uint32_t>(stored.size())) + '\0' +
+           static_cast<char>(formatFlags) + stored;
+}
+
 // A whole tag: header (tag size syncsafe, as always) and the given content
 // (extended header, frames, padding).
 inline std::string Tag(int version, uint8_t flags, const std::string& content)
@@ -53,13 +81,14 @@ inline std::string TextBody(const std::string& text)
 // single-byte texts and plain (or syncsafe) stamps.
 inline std::string SyltBody(const std::vector<std::pair<std::string, uint32_t>>& entries,
                             bool syncsafeStamps = false, const std::string& descriptor = "",
-                            uint8_t encoding = 0)
+                            uint8_t encoding = 0, const std::string& language = "eng",
+                            uint8_t contentType = 1)
 {
     std::string body;
     body += static_cast<char>(encoding);
-    body += "eng";
+    body += language;
     body += '\x02';
-    body += '\x01';
+    body += static_cast<char>(contentType);
     body += descriptor;
     body += '\0';
     for (const auto& [text, ms] : entries) {
