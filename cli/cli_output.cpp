@@ -67,6 +67,14 @@ Arguments ParseArguments(int argc, char** argv, int first)
             args.beside = true;
         } else if (arg == "--force") {
             args.force = true;
+        } else if (arg == "--from-uslt") {
+            args.fromUslt = true;
+        } else if (arg == "--uslt") {
+            if (i + 1 >= argc) {
+                args.unknownOption = arg + " needs keep, lrc or plain";
+                break;
+            }
+            args.uslt = argv[++i];
         } else if (arg == "--json") {
             args.json = true;
         } else if (arg == "-h" || arg == "--help") {

@@ -37,6 +37,8 @@ struct Arguments {
     bool beside = false;
     bool json = false;
     bool force = false; // --force
+    bool fromUslt = false; // --from-uslt
+    std::string uslt;      // --uslt keep|lrc|plain, empty when not given
     bool help = false;
     std::string unknownOption; // the first option not understood, if any
 };

@@ -5,6 +5,7 @@
 #include "path_names.h"
 #include "sylt.h"
 #include "track_file.h"
+#include "uslt_lyrics.h"
 
 #include <cstdio>
 
@@ -27,15 +28,56 @@ bool ReportSave(const std::string& track, const std::string& target, const SaveR
     return true;
 }
 
-bool ImportOne(const std::string& track, const std::string& lrc, const std::string& target)
+bool ImportOne(const std::string& track, const std::string& lrc, const std::string& target,
+               const SaveOptions& options)
 {
     const LrcImport imported = ImportLrcFile(lrc);
     if (imported.status != ImportStatus::Imported) {
         Report(track, ImportMessage(imported.status, lrc, imported.error));
         return false;
     }
-    return ReportSave(track, target, SaveRows(track, target, imported.rows),
+    return ReportSave(track, target, SaveRows(track, target, imported.rows, options),
                       msg::ImportedFrom(lrc));
+}
+
+// What --uslt asks for: nothing (keep), or the form to write; a USLT frame
+// written by hand is then replaced too, as the option says.
+bool UsltOption(const std::string& value, SaveOptions* options)
+{
+    if (value.empty() || value == "keep") {
+        return true;
+    }
+    if (value != "lrc" && value != "plain") {
+        return false;
+    }
+    options->uslt = value == "lrc" ? UsltForm::Lrc : UsltForm::Plain;
+    options->replaceHandWrittenUslt = true;
+    return true;
+}
+
+// A track without a SYLT frame gets one from the LRC text of its USLT frame.
+bool ImportFromUslt(const std::string& track, SaveOptions options)
+{
+    const TrackLyrics lyrics = ReadTrackLyrics(track, kLrcTableLayout);
+    if (lyrics.status == LoadStatus::Loaded || lyrics.status == LoadStatus::InvalidSylt) {
+        Report(track, msg::kHasSyltAlready);
+        return true;
+    }
+    if (lyrics.status != LoadStatus::NoTag && lyrics.status != LoadStatus::NoSylt) {
+        Report(track, LoadMessage(lyrics.status));
+        return false;
+    }
+    const UsltFrame* timed = FirstLrcUslt(lyrics.usltFrames);
+    if (timed == nullptr) {
+        Report(track, msg::kNoLrcInUslt);
+        return true;
+    }
+    // The new SYLT frame takes the USLT frame's language; a USLT frame
+    // written again replaces the one the lyrics came from.
+    options.newLanguage = timed->language;
+    options.usltDescriptor = timed->descriptor;
+    return ReportSave(track, track, SaveRows(track, track, RowsFromLrcText(timed->text), options),
+                      msg::kImportedFromUslt);
 }
 
 int Status(bool allOk)
@@ -107,6 +149,20 @@ int RunExport(const Arguments& args)
 
 int RunImport(const Arguments& args)
 {
+    SaveOptions options;
+    if (!UsltOption(args.uslt, &options)) {
+        return UsageError("import", "--uslt takes keep, lrc or plain");
+    }
+    if (args.fromUslt) {
+        if (args.operands.empty() || !args.output.empty() || args.beside) {
+            return UsageError("import", "--from-uslt takes one or more tracks and no -o or --beside");
+        }
+        bool allOk = true;
+        for (const std::string& track : args.operands) {
+            allOk = ImportFromUslt(track, options) && allOk;
+        }
+        return Status(allOk);
+    }
     if (args.beside) {
         if (args.operands.empty() || !args.output.empty()) {
             return UsageError("import", "--beside takes one or more tracks and no -o");
@@ -117,7 +173,7 @@ int RunImport(const Arguments& args)
                 Report(track, msg::kNotATrack); // paired with itself, it would be overwritten
                 continue;
             }
-            allOk = ImportOne(track, LrcPathFor(track), track) && allOk;
+            allOk = ImportOne(track, LrcPathFor(track), track, options) && allOk;
         }
         return Status(allOk);
     }
@@ -126,7 +182,7 @@ int RunImport(const Arguments& args)
     }
     const std::string& track = args.operands[0];
     const std::string target = args.output.empty() ? track : args.output;
-    return Status(ImportOne(track, args.operands[1], target));
+    return Status(ImportOne(track, args.operands[1], target, options));
 }
 
 int RunStrip(const Arguments& args)
@@ -143,7 +199,9 @@ int RunStrip(const Arguments& args)
         } else if (lyrics.status == LoadStatus::NoTag || lyrics.status == LoadStatus::NoSylt) {
             Report(track, msg::kStripNoSylt);
         } else {
-            const SaveResult saved = SaveEntryLrc(track, track, "", 0, SyltCopy::DropAll);
+            SaveOptions options;
+            options.sylt = SyltCopy::DropAll;
+            const SaveResult saved = SaveEntryLrc(track, track, "", 0, options);
             allOk = ReportSave(track, track, saved, msg::kStripDone) && allOk;
         }
     }
@@ -163,6 +221,9 @@ std::string OptionNotTaken(const Arguments& args, unsigned taken)
     }
     if (args.force && !(taken & kOptionForce)) {
         return "--force";
+    }
+    if ((args.fromUslt || !args.uslt.empty()) && !(taken & kOptionUslt)) {
+        return args.fromUslt ? "--from-uslt" : "--uslt";
     }
     return std::string();
 }
@@ -187,9 +248,10 @@ const Command* Commands(size_t* count)
          "  --force               replace existing .lrc files beside the tracks\n"
          "  --                    end of options: later operands may start with '-'\n",
          RunExport, kOptionOutput | kOptionForce},
-        {"import", "import TRACK.mp3 LYRICS.lrc [-o OUT.mp3] | --beside TRACK.mp3...",
-         "Usage: karvel-sylt import TRACK.mp3 LYRICS.lrc [-o OUT.mp3]\n"
-         "       karvel-sylt import --beside TRACK.mp3...\n"
+        {"import", "import TRACK.mp3 LYRICS.lrc [-o OUT.mp3] | --beside | --from-uslt TRACK.mp3...",
+         "Usage: karvel-sylt import TRACK.mp3 LYRICS.lrc [-o OUT.mp3] [--uslt keep|lrc|plain]\n"
+         "       karvel-sylt import --beside TRACK.mp3... [--uslt keep|lrc|plain]\n"
+         "       karvel-sylt import --from-uslt TRACK.mp3... [--uslt keep|lrc|plain]\n"
          "Stores the lyrics of an LRC file as the track's SYLT frame, as the editor's\n"
          "Import then Save do. The track is rewritten in place through a temporary\n"
          "file, or written to OUT.mp3 with -o. With --beside each track takes the .lrc\n"
@@ -198,8 +260,14 @@ const Command* Commands(size_t* count)
          "and descriptor; other SYLT frames stay as they are.\n"
          "  -o, --output OUT.mp3  write the new track here; the track stays unchanged\n"
          "  --beside              take each track's LRC file from beside it\n"
+         "  --from-uslt           take the LRC lyrics in the track's USLT frame; tracks\n"
+         "                        with a SYLT frame or without such lyrics are left alone\n"
+         "  --uslt keep           leave the USLT frames as they are (the default)\n"
+         "  --uslt lrc|plain      also write the lyrics into the USLT frame of their\n"
+         "                        language, as line-level LRC or as plain text, replacing\n"
+         "                        what it held\n"
          "  --                    end of options: later operands may start with '-'\n",
-         RunImport, kOptionOutput | kOptionBeside},
+         RunImport, kOptionOutput | kOptionBeside | kOptionUslt},
         {"strip", "strip TRACK.mp3...                  remove the SYLT frames",
          "Usage: karvel-sylt strip TRACK.mp3...\n"
          "Removes every SYLT frame of each track. Tracks without a SYLT frame are left\n"

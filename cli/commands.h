@@ -21,6 +21,7 @@ enum : unsigned {
     kOptionBeside = 2, // --beside
     kOptionJson = 4,   // --json
     kOptionForce = 8,  // --force
+    kOptionUslt = 16,  // --from-uslt, --uslt
 };
 
 // The first option given that the command does not take, or empty.

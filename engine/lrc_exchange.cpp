@@ -120,20 +120,27 @@ LrcImport ImportLrcFile(const std::string& lrcPath)
         result.error = opened.error;
         return result;
     }
-    ID3TAG tag{};
-    const int read = sylt_ReadLrc(opened.stream.get(), &tag);
+    const bool read = ReadLrcRows(opened.stream.get(), &result.rows);
     if (opened.stream.Error() != 0) {
         result.status = opened.stream.Error() == EFBIG ? ImportStatus::TooLarge
                                                        : ImportStatus::ReadFailed;
         result.error = opened.stream.Error();
-    } else if (read && tag.lrc != nullptr) {
-        result.status = ImportStatus::Imported;
-        result.rows = RowsFromTableLrc(tag.lrc);
+        result.rows.clear();
     } else {
-        result.status = ImportStatus::Invalid;
+        result.status = read ? ImportStatus::Imported : ImportStatus::Invalid;
+    }
+    return result;
+}
+
+bool ReadLrcRows(FILE* fp, std::vector<LyricRow>* rows)
+{
+    ID3TAG tag{};
+    const bool read = sylt_ReadLrc(fp, &tag) && tag.lrc != nullptr;
+    if (read) {
+        *rows = RowsFromTableLrc(tag.lrc);
     }
     sylt_FreeTag(&tag);
-    return result;
+    return read;
 }
 
 std::string ImportMessage(ImportStatus status, const std::string& lrcPath, int error)

@@ -35,6 +35,10 @@ struct LrcImport {
 
 LrcImport ImportLrcFile(const std::string& lrcPath);
 
+// The table rows of LRC text read from fp, as the import fills them. False
+// when the text holds no lyric line or memory ran out.
+bool ReadLrcRows(FILE* fp, std::vector<LyricRow>* rows);
+
 // The message for a failed import; empty for Imported. error adds the
 // system's reason where one applies.
 std::string ImportMessage(ImportStatus status, const std::string& lrcPath, int error = 0);

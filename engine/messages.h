@@ -157,6 +157,9 @@ inline constexpr char kStripNoSylt[] = "no SYLT frame; left unchanged";
 inline constexpr char kStripDone[] = "SYLT frames removed";
 inline constexpr char kWarningPrefix[] = "warning: ";
 inline constexpr char kNotATrack[] = "an LRC file, not a track; skipped";
+inline constexpr char kHasSyltAlready[] = "has a SYLT frame already; left unchanged";
+inline constexpr char kNoLrcInUslt[] = "no timed lyrics in a USLT frame; left unchanged";
+inline constexpr char kImportedFromUslt[] = "lyrics imported from the USLT frame";
 
 inline std::string ImportedFrom(const std::string& lrcPath)
 {

@@ -15,10 +15,7 @@ using namespace karvel;
 
 namespace {
 
-struct Entry {
-    std::string text;
-    int32_t ms;
-};
+using Entry = LrcItem;
 
 // A time tag at s: a valid stamp (ending at the first closing character) or
 // one of the empty tags "[]" and "<>". Returns its length, 0 when none.
@@ -32,24 +29,6 @@ size_t TagAt(const char* s, int32_t* ms)
         return 0;
     }
     return std::strchr(s, s[0] == '[' ? ']' : '>') - s + 1;
-}
-
-// Each tag's time belongs to the text that follows it; text before the first
-// tag begins the first entry. Returns that leading text when there is no tag.
-std::string SplitItems(const char* lrc, std::vector<Entry>* entries)
-{
-    std::string leading;
-    for (const char* p = lrc; *p != '\0';) {
-        int32_t ms;
-        if (const size_t length = TagAt(p, &ms)) {
-            entries->push_back({entries->empty() ? std::move(leading) : std::string(), ms});
-            leading.clear();
-            p += length;
-        } else {
-            (entries->empty() ? leading : entries->back().text) += *p++;
-        }
-    }
-    return leading;
 }
 
 void AppendStamp(std::string& body, int32_t ms)
@@ -95,10 +74,28 @@ std::string BuildBody(const std::vector<Entry>& entries, const std::string& lead
 
 namespace karvel {
 
+// Each tag's time belongs to the text that follows it; text before the first
+// tag begins the first entry. Returns that leading text when there is no tag.
+std::string SplitLrcItems(const char* lrc, std::vector<LrcItem>* entries)
+{
+    std::string leading;
+    for (const char* p = lrc; *p != '\0';) {
+        int32_t ms;
+        if (const size_t length = TagAt(p, &ms)) {
+            entries->push_back({entries->empty() ? std::move(leading) : std::string(), ms});
+            leading.clear();
+            p += length;
+        } else {
+            (entries->empty() ? leading : entries->back().text) += *p++;
+        }
+    }
+    return leading;
+}
+
 std::string SyltBodyFromLrc(const char* lrc, const sylt_body::Heading& heading)
 {
     std::vector<Entry> entries;
-    const std::string leading = SplitItems(lrc, &entries);
+    const std::string leading = SplitLrcItems(lrc, &entries);
     const bool ascii = text::IsAscii(lrc) && text::IsAscii(heading.descriptor);
     return BuildBody(entries, leading, heading, ascii);
 }
@@ -145,14 +142,18 @@ int sylt_FromLrc(ID3TAG* id3)
 
 namespace karvel {
 
-int FromLrcKeepingHeading(ID3TAG* id3)
+int FromLrcKeepingHeading(ID3TAG* id3, const sylt_body::Heading& defaults,
+                          sylt_body::Heading* used)
 {
     KARVEL_LIVE_ASSERT(id3 != nullptr, "id3!=NULL");
     KARVEL_LIVE_ASSERT(id3->lrc != nullptr, "id3->lrc!=NULL");
-    sylt_body::Heading heading;
+    sylt_body::Heading heading = defaults;
     const bool usable = id3->version >= 2 && id3->version <= 4 && id3->size > 0;
     if (usable && sylt_ReadFrames(id3) && id3->syltsize > 0) {
         sylt_body::ReadHeading(id3->sylt, static_cast<size_t>(id3->syltsize), &heading);
+    }
+    if (used != nullptr) {
+        *used = heading;
     }
     return EncodeWithHeading(id3, heading);
 }

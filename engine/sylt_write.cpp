@@ -45,15 +45,27 @@ int SetTagSize(FILE* out, ID3TAG* id3, int64_t size)
 
 enum class Frames { AllButSylt, OtherSylt };
 
+// True for a USLT frame that the edit's USLT frame replaces.
+bool ReplacedUslt(const id3::TagImage& tag, const id3::FrameSpot& spot, const TagEdit& edit)
+{
+    UsltFrame frame;
+    return edit.uslt && spot.Is("USLT", "ULT") &&
+           ParseUsltBody(id3::FrameContent(tag, spot), &frame) &&
+           frame.language == edit.uslt->language && frame.descriptor == edit.uslt->descriptor;
+}
+
 // Appends the frames of one kind, in their order, and counts their bytes.
-// Every frame the reading walk found is copied, or the copy fails.
-bool CopyFrames(FILE* out, const id3::TagImage& tag, Frames which, int64_t* size)
+// Every frame the reading walk found is copied, or the copy fails, but for
+// the SYLT and USLT frames that the edit replaces.
+bool CopyFrames(FILE* out, const id3::TagImage& tag, Frames which, const TagEdit& edit,
+                int64_t* size)
 {
     bool readSyltPassed = false;
     std::string frame;
     for (const id3::FrameSpot& spot : tag.frames) {
         const bool sylt = spot.Is("SYLT", "SLT");
-        const bool wanted = which == Frames::AllButSylt ? !sylt : sylt && readSyltPassed;
+        const bool wanted = which == Frames::AllButSylt ? !sylt && !ReplacedUslt(tag, spot, edit)
+                                                        : sylt && readSyltPassed;
         readSyltPassed = readSyltPassed || sylt;
         if (!wanted) {
             continue;
@@ -66,8 +78,39 @@ bool CopyFrames(FILE* out, const id3::TagImage& tag, Frames which, int64_t* size
     return true;
 }
 
+// A frame header for the new tag: the identifier for the version and the
+// body size in its coding. False (EFBIG) when the size cannot be coded.
+bool NewFrameHeader(int version, const char* id3v3Id, const char* id3v2Id, size_t bodySize,
+                    uint8_t header[10], int* length)
+{
+    std::memset(header, 0, 10);
+    if (version == 2) {
+        if (bodySize > 0xFFFFFF) {
+            errno = EFBIG;
+            return false;
+        }
+        std::memcpy(header, id3v2Id, 3);
+        header[3] = static_cast<uint8_t>(bodySize >> 16);
+        header[4] = (bodySize >> 8) & 0xFF;
+        header[5] = bodySize & 0xFF;
+        *length = 6;
+        return true;
+    }
+    // ID3v2.4 frame sizes are syncsafe (ID3v2.4 structure, 4.1); version 3
+    // sizes are plain.
+    const bool syncsafe = version == 4;
+    if (bodySize > static_cast<size_t>(syncsafe ? kMaxSyncsafe : INT32_MAX)) {
+        errno = EFBIG;
+        return false;
+    }
+    std::memcpy(header, id3v3Id, 4);
+    sylt_EncodeInt32(header + 4, static_cast<int32_t>(bodySize), syncsafe);
+    *length = 10;
+    return true;
+}
+
 // Appends the SYLT frames of the source other than the one reading shows.
-bool CopyOtherSylt(FILE* out, FILE* src, int64_t* size)
+bool CopyOtherSylt(FILE* out, FILE* src, const TagEdit& edit, int64_t* size)
 {
     id3::TagHeader header;
     const id3::HeaderRead read = id3::ReadTagHeader(src, &header);
@@ -75,14 +118,14 @@ bool CopyOtherSylt(FILE* out, FILE* src, int64_t* size)
         return read != id3::HeaderRead::Failed; // no tag, nothing to keep
     }
     id3::TagImage tag;
-    return id3::LoadTag(src, &tag) && CopyFrames(out, tag, Frames::OtherSylt, size);
+    return id3::LoadTag(src, &tag) && CopyFrames(out, tag, Frames::OtherSylt, edit, size);
 }
 
 } // namespace
 
 namespace karvel {
 
-int CopyTag(FILE* out, ID3TAG* id3, SyltCopy sylt)
+int CopyTag(FILE* out, ID3TAG* id3, const TagEdit& edit)
 {
     CheckArguments(out, id3);
 
@@ -108,15 +151,15 @@ int CopyTag(FILE* out, ID3TAG* id3, SyltCopy sylt)
             return 0;
         }
         int64_t newSize = static_cast<int64_t>(tag.extendedLength);
-        if (!CopyFrames(out, tag, Frames::AllButSylt, &newSize)) {
+        if (!CopyFrames(out, tag, Frames::AllButSylt, edit, &newSize)) {
             return 0;
         }
         // Without a new frame to come, the other SYLT frames follow here;
         // otherwise the new frame goes first and they follow it, so reading
         // shows the new one.
         const bool newFrameFollows = id3->sylt != nullptr && id3->syltsize > 0;
-        if (sylt == SyltCopy::KeepOthers && !newFrameFollows &&
-            !CopyFrames(out, tag, Frames::OtherSylt, &newSize)) {
+        if (edit.sylt == SyltCopy::KeepOthers && !newFrameFollows &&
+            !CopyFrames(out, tag, Frames::OtherSylt, edit, &newSize)) {
             return 0;
         }
         return SetTagSize(out, id3, newSize);
@@ -130,12 +173,12 @@ int CopyTag(FILE* out, ID3TAG* id3, SyltCopy sylt)
 
 int sylt_CopyTag(FILE* out, ID3TAG* id3)
 {
-    return CopyTag(out, id3, SyltCopy::KeepOthers);
+    return CopyTag(out, id3, TagEdit());
 }
 
 namespace karvel {
 
-int WriteSylt(FILE* out, ID3TAG* id3, SyltCopy sylt)
+int WriteSylt(FILE* out, ID3TAG* id3, const TagEdit& edit)
 {
     CheckArguments(out, id3);
     KARVEL_LIVE_ASSERT(id3->version >= 2 && id3->version <= 4,
@@ -143,37 +186,18 @@ int WriteSylt(FILE* out, ID3TAG* id3, SyltCopy sylt)
     if (id3->sylt == nullptr || id3->syltsize <= 0) {
         return 0;
     }
-
-    uint8_t header[10] = {0};
+    uint8_t header[10];
     int length;
-    if (id3->version == 2) {
-        if (id3->syltsize > 0xFFFFFF) {
-            errno = EFBIG;
-            return 0;
-        }
-        std::memcpy(header, "SLT", 3);
-        header[3] = id3->syltsize >> 16;
-        header[4] = (id3->syltsize >> 8) & 0xFF;
-        header[5] = id3->syltsize & 0xFF;
-        length = 6;
-    } else {
-        // ID3v2.4 frame sizes are syncsafe (ID3v2.4 structure, 4.1); version 3
-        // sizes are plain.
-        const bool syncsafe = id3->version == 4;
-        if (syncsafe && id3->syltsize > kMaxSyncsafe) {
-            errno = EFBIG;
-            return 0;
-        }
-        std::memcpy(header, "SYLT", 4);
-        sylt_EncodeInt32(header + 4, id3->syltsize, syncsafe);
-        length = 10;
+    if (!NewFrameHeader(id3->version, "SYLT", "SLT", static_cast<size_t>(id3->syltsize), header,
+                        &length)) {
+        return 0;
     }
     int64_t newSize = static_cast<int64_t>(id3->size) + length + id3->syltsize;
     if (!WriteAll(out, header, length) || !WriteAll(out, id3->sylt, id3->syltsize)) {
         return 0;
     }
     try {
-        if (sylt == SyltCopy::KeepOthers && !CopyOtherSylt(out, id3->fp, &newSize)) {
+        if (edit.sylt == SyltCopy::KeepOthers && !CopyOtherSylt(out, id3->fp, edit, &newSize)) {
             return 0;
         }
     } catch (const std::bad_alloc&) {
@@ -183,11 +207,33 @@ int WriteSylt(FILE* out, ID3TAG* id3, SyltCopy sylt)
     return SetTagSize(out, id3, newSize);
 }
 
+int WriteUslt(FILE* out, ID3TAG* id3, const TagEdit& edit)
+{
+    CheckArguments(out, id3);
+    if (!edit.uslt) {
+        return 1;
+    }
+    try {
+        const std::string body = UsltBody(*edit.uslt);
+        uint8_t header[10];
+        int length;
+        if (!NewFrameHeader(id3->version, "USLT", "ULT", body.size(), header, &length) ||
+            !WriteAll(out, header, length) || !WriteAll(out, body.data(), body.size())) {
+            return 0;
+        }
+        return SetTagSize(out, id3, static_cast<int64_t>(id3->size) + length +
+                                        static_cast<int64_t>(body.size()));
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return 0;
+    }
+}
+
 } // namespace karvel
 
 int sylt_WriteSylt(FILE* out, ID3TAG* id3)
 {
-    return WriteSylt(out, id3, SyltCopy::KeepOthers);
+    return WriteSylt(out, id3, TagEdit());
 }
 
 

@@ -1,9 +1,12 @@
-// Copying a track's tag with a choice of which SYLT frames stay.
+// Copying a track's tag with a choice of which SYLT frames stay, and of a
+// USLT frame to write beside the new SYLT frame.
 #pragma once
 
 #include "sylt.h"
+#include "uslt_lyrics.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace karvel {
 
@@ -12,11 +15,23 @@ enum class SyltCopy {
     DropAll,    // drop every SYLT frame
 };
 
-// sylt_CopyTag and sylt_WriteSylt with the choice of SYLT frames; the sylt_
-// functions keep the others. The new frame comes before the kept SYLT frames,
-// so reading shows it: with a new body the kept ones follow it, written by
-// WriteSylt; without one CopyTag writes them. Give both the same choice.
-int CopyTag(FILE* out, ID3TAG* id3, SyltCopy sylt);
-int WriteSylt(FILE* out, ID3TAG* id3, SyltCopy sylt);
+struct TagEdit {
+    SyltCopy sylt = SyltCopy::KeepOthers;
+    // A USLT frame to write after the SYLT frames; the USLT frame of the same
+    // language and descriptor, if any, is left out of the copy.
+    std::optional<UsltFrame> uslt;
+};
+
+// sylt_CopyTag and sylt_WriteSylt with these choices; the sylt_ functions
+// keep the other SYLT frames and write no USLT. The new frame comes before
+// the kept SYLT frames, so reading shows it: with a new body the kept ones
+// follow it, written by WriteSylt; without one CopyTag writes them. Give
+// CopyTag, WriteSylt and WriteUslt the same edit, in that order.
+int CopyTag(FILE* out, ID3TAG* id3, const TagEdit& edit);
+int WriteSylt(FILE* out, ID3TAG* id3, const TagEdit& edit);
+
+// Appends edit.uslt (when set) as a frame of the tag's version. Returns 1,
+// also when there is nothing to write, or 0 when writing failed.
+int WriteUslt(FILE* out, ID3TAG* id3, const TagEdit& edit);
 
 } // namespace karvel

@@ -4,6 +4,7 @@
 
 #include "lyric_rows.h"
 #include "tag_copy.h"
+#include "uslt_lyrics.h"
 
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ struct TrackLyrics {
     std::optional<std::string> title, artist, album; // frames met before the SYLT frame
     int entries = 0; // SYLT entries, when Loaded
     std::vector<SyltFrameSummary> syltFrames; // every SYLT frame in tag order; the first is the one read
+    std::vector<UsltFrame> usltFrames;        // every USLT frame in tag order
 };
 
 // Opens the track and converts its SYLT frame to LrcText in the given layout
@@ -86,6 +88,21 @@ struct SaveResult {
     bool Replaced() const { return status == SaveStatus::Saved || status == SaveStatus::NotDurable; }
 };
 
+// What a save does besides replacing the SYLT frame the table came from.
+struct SaveOptions {
+    SyltCopy sylt = SyltCopy::KeepOthers;
+    // Also write the lyrics into a USLT frame (language of the SYLT frame,
+    // empty descriptor), replacing the USLT frame of that language and
+    // descriptor. One whose text is not LRC (written by hand) is replaced
+    // only with replaceHandWrittenUslt; otherwise it stays and no USLT is
+    // written. An empty table writes no USLT.
+    std::optional<UsltForm> uslt;
+    bool replaceHandWrittenUslt = false;
+    std::string usltDescriptor; // of the USLT frame written
+    // The language of a new SYLT frame where the track has none to replace.
+    std::string newLanguage = "eng";
+};
+
 // The preferred temporary file of a save: the target with its extension
 // replaced by "mp$", or with ".mp$" added when it has none, in the target's
 // folder. When that name is taken, the save makes up a fresh one beside it.
@@ -101,7 +118,7 @@ std::string TemporaryPathFor(const std::string& target);
 // write, or whose owner or group cannot be kept, is refused. Other hard links
 // to the target keep the old contents.
 SaveResult SaveRows(const std::string& source, const std::string& target,
-                    const std::vector<LyricRow>& rows);
+                    const std::vector<LyricRow>& rows, const SaveOptions& options = SaveOptions());
 
 // The same, from entry-layout LrcText (empty: no new SYLT frame). The new
 // frame replaces the SYLT frame that reading shows and keeps its language,
@@ -109,7 +126,7 @@ SaveResult SaveRows(const std::string& source, const std::string& target,
 // too with SyltCopy::DropAll.
 SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
                         const std::string& entryLrc, int emptyStamps = 0,
-                        SyltCopy sylt = SyltCopy::KeepOthers);
+                        const SaveOptions& options = SaveOptions());
 
 // The message for a failed save; empty for Saved.
 std::string SaveMessage(const SaveResult& result);

@@ -62,6 +62,7 @@ TrackLyrics ReadTrackLyrics(const std::string& path, int layout)
     const bool hasTag = sylt_ReadHeader(&tag) == 1;
     if (hasTag) {
         result.syltFrames = SummariseSyltFrames(tag.fp);
+        result.usltFrames = ReadUsltFrames(tag.fp);
     }
     if (!hasTag) {
         result.status = LoadStatus::NoTag;

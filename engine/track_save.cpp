@@ -139,12 +139,13 @@ bool AppendAudio(FILE* src, FILE* out, ID3TAG& tag, int64_t audioStart)
 // Every failed call on either file fails the save, also one that the tag
 // code took for the end of the tag: the streams remember it.
 SaveResult WriteTrack(const fileio::Stream& src, const fileio::AtomicReplace& replace,
-                      ID3TAG& tag, SyltCopy sylt, const std::string& source,
+                      ID3TAG& tag, const TagEdit& edit, const std::string& source,
                       int64_t audioStart)
 {
     FILE* out = replace.Out();
-    const bool written = CopyTag(out, &tag, sylt) &&
-                         (tag.sylt == nullptr || WriteSylt(out, &tag, sylt)) &&
+    const bool written = CopyTag(out, &tag, edit) &&
+                         (tag.sylt == nullptr || WriteSylt(out, &tag, edit)) &&
+                         WriteUslt(out, &tag, edit) &&
                          AppendAudio(src.get(), out, tag, audioStart);
     const int error = errno;
     if (src.Error() != 0) {
@@ -159,6 +160,25 @@ SaveResult WriteTrack(const fileio::Stream& src, const fileio::AtomicReplace& re
     return SaveResult();
 }
 
+// The USLT frame a save writes: the lyrics in the chosen form, in the
+// language of the SYLT frame; none when a hand-written frame of that
+// language and descriptor must stay.
+std::optional<UsltFrame> UsltToWrite(FILE* src, const std::string& language,
+                                     const std::string& entryLrc, const SaveOptions& options)
+{
+    UsltFrame frame;
+    frame.language = language;
+    frame.descriptor = options.usltDescriptor;
+    for (const UsltFrame& old : ReadUsltFrames(src)) {
+        const bool same = old.language == frame.language && old.descriptor == frame.descriptor;
+        if (same && !options.replaceHandWrittenUslt && !IsLrcShaped(old.text)) {
+            return std::nullopt;
+        }
+    }
+    frame.text = UsltTextFromEntryLrc(entryLrc, *options.uslt);
+    return frame;
+}
+
 } // namespace
 
 std::string TemporaryPathFor(const std::string& target)
@@ -167,7 +187,7 @@ std::string TemporaryPathFor(const std::string& target)
 }
 
 SaveResult SaveRows(const std::string& source, const std::string& target,
-                    const std::vector<LyricRow>& rows)
+                    const std::vector<LyricRow>& rows, const SaveOptions& options)
 {
     EntryLrc entry;
     try {
@@ -178,11 +198,11 @@ SaveResult SaveRows(const std::string& source, const std::string& target,
     if (!entry.valid) {
         return Failure(SaveStatus::InvalidStamp, entry.invalidTag);
     }
-    return SaveEntryLrc(source, target, entry.lrc, entry.emptyStamps);
+    return SaveEntryLrc(source, target, entry.lrc, entry.emptyStamps, options);
 }
 
 SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
-                        const std::string& entryLrc, int emptyStamps, SyltCopy sylt)
+                        const std::string& entryLrc, int emptyStamps, const SaveOptions& options)
 {
     fileio::OpenedFile opened = fileio::OpenForReading(source);
     if (!opened.stream) {
@@ -209,15 +229,30 @@ SaveResult SaveEntryLrc(const std::string& source, const std::string& target,
         return Failure(SaveStatus::OutOfMemory);
     }
     std::memcpy(tag.lrc, entryLrc.c_str(), entryLrc.size() + 1);
-    if (!entryLrc.empty() && !FromLrcKeepingHeading(&tag)) {
+    sylt_body::Heading defaults;
+    defaults.language = options.newLanguage;
+    sylt_body::Heading heading = defaults;
+    if (!entryLrc.empty() && !FromLrcKeepingHeading(&tag, defaults, &heading)) {
         return Failure(SaveStatus::ConversionFailed);
+    }
+    TagEdit edit;
+    edit.sylt = options.sylt;
+    try {
+        if (options.uslt && !entryLrc.empty()) {
+            edit.uslt = UsltToWrite(src.get(), heading.language, entryLrc, options);
+        }
+    } catch (const std::bad_alloc&) {
+        return Failure(SaveStatus::OutOfMemory);
+    }
+    if (src.Error() != 0) {
+        return Failure(SaveStatus::ReadFailed, source, src.Error());
     }
 
     fileio::AtomicReplace replace;
     if (!replace.Begin(target, TemporaryPathFor)) {
         return FromReplace(replace);
     }
-    SaveResult result = WriteTrack(src, replace, tag, sylt, source, audioStart);
+    SaveResult result = WriteTrack(src, replace, tag, edit, source, audioStart);
     if (!result.Saved()) {
         return result; // the temporary file goes with replace
     }

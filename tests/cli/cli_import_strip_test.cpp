@@ -1,6 +1,7 @@
 // import and strip: the commands that rewrite a track's tag, and what they
 // leave when they refuse.
 #include "cli_harness.h"
+#include "uslt_lyrics.h"
 #include "lrc_exchange.h"
 #include "lyric_rows.h"
 #include "messages.h"
@@ -172,6 +173,73 @@ TEST_F(Cli, ImportBesideSkipsLrcOperands)
     EXPECT_EQ(StoredRows(a), kLrcRows);
     EXPECT_EQ(ReadFile(lrc), kLrcText);
     EXPECT_EQ(ReadFile(upper), "[00:07.00]Only line\n");
+}
+
+// ---- import --from-uslt ----
+
+std::string UsltFrame3(const std::string& language, const std::string& text)
+{
+    return Frame(3, "USLT", UsltBody({language, "", text}));
+}
+
+const std::string kUsltLrc = "[ar:Singer]\n[00:01.00]Hello <00:01.50>world\n\n[00:03.20]- second\n";
+const std::vector<LyricRow> kUsltRows = {
+    {"00:01.00", "Hello"}, {"00:01.50", " world"}, {"00:03.20", "#- second"}};
+
+TEST_F(Cli, ImportFromUsltConvertsWholeCollections)
+{
+    const std::string timed = Track("timed.mp3", Tag(3, 0, UsltFrame3("deu", kUsltLrc)));
+    const std::string typed =
+        Track("typed.mp3", Tag(3, 0, UsltFrame3("eng", "Hello world, typed by hand")));
+    const std::string synced = Track("synced.mp3", LyricsTag());
+    const std::string none = Track("none.mp3", "");
+    const std::string typedBefore = ReadFile(typed);
+    const std::string syncedBefore = ReadFile(synced);
+
+    const ToolRun run = RunTool({"import", "--from-uslt", timed, typed, synced, none});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, timed + ": lyrics imported from the USLT frame\n" +
+                           typed + ": no timed lyrics in a USLT frame; left unchanged\n" +
+                           synced + ": has a SYLT frame already; left unchanged\n" +
+                           none + ": no timed lyrics in a USLT frame; left unchanged\n");
+    EXPECT_EQ(StoredRows(timed), kUsltRows);
+    const TrackLyrics read = ReadTrackLyrics(timed, kLrcTableLayout);
+    ASSERT_EQ(read.syltFrames.size(), 1u);
+    EXPECT_EQ(read.syltFrames[0].language, "deu"); // the USLT frame's language
+    EXPECT_NE(ReadFile(timed).find(UsltFrame3("deu", kUsltLrc)), std::string::npos)
+        << "the USLT frame must stay byte for byte";
+    EXPECT_TRUE(ReadFile(typed) == typedBefore);
+    EXPECT_TRUE(ReadFile(synced) == syncedBefore);
+}
+
+TEST_F(Cli, ImportUsltOptionWritesTheLyricsThere)
+{
+    const struct {
+        std::vector<std::string> option;
+        std::string text; // the USLT text after the import
+    } cases[] = {
+        {{"--uslt", "lrc"}, "[00:01.00]Hello world\n[00:03.20]- second"},
+        {{"--uslt", "plain"}, "Hello world\n- second"},
+        {{"--uslt", "keep"}, kUsltLrc},
+        {{}, kUsltLrc},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.option));
+        const std::string track = Track("song.mp3", Tag(3, 0, UsltFrame3("deu", kUsltLrc)));
+        std::vector<std::string> args = {"import", "--from-uslt", track};
+        args.insert(args.end(), c.option.begin(), c.option.end());
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const TrackLyrics read = ReadTrackLyrics(track, kLrcTableLayout);
+        ASSERT_EQ(read.usltFrames.size(), 1u);
+        EXPECT_EQ(read.usltFrames[0].language, "deu");
+        EXPECT_EQ(read.usltFrames[0].text, c.text);
+        EXPECT_EQ(RowsFromTableLrc(read.lrc), kUsltRows);
+    }
+    const std::string track = Track("song.mp3", "");
+    EXPECT_EQ(RunTool({"import", "--from-uslt", track, "--uslt", "both"}).status, 2);
+    EXPECT_EQ(RunTool({"import", "--from-uslt", track, "-o", "x.mp3"}).status, 2);
+    EXPECT_EQ(RunTool({"strip", "--uslt", "lrc", track}).status, 2);
 }
 
 // ---- strip ----

@@ -19,12 +19,19 @@
       encoding ENCODING (0 to 3). Prints the sylt, entry and title lines of
       what it asked mutagen to write, in the read format.
 
+  mutagen_sylt.py write-uslt FILE VERSION ENCODING TEXT
+      The same with a USLT frame (language "eng", no descriptor) holding TEXT
+      (backslash escapes as above) instead of the SYLT frame.
+
+  The read lines also hold, for each USLT frame:
+        uslt <TAB> language <TAB> descriptor <TAB> text
+
 Run it with the Debian interpreter (/usr/bin/python3), which has python3-mutagen.
 """
 
 import sys
 
-from mutagen.id3 import ID3, SYLT, TIT2
+from mutagen.id3 import ID3, SYLT, TIT2, USLT
 
 NO_TIME = 0x7FFFFFFF
 
@@ -93,6 +100,8 @@ def read(path):
     for frame in tags.getall("SYLT"):
         lines += sylt_lines(int(frame.encoding), frame.lang, frame.format, frame.type,
                             frame.desc, frame.text)
+    for frame in tags.getall("USLT"):
+        lines.append("uslt\t%s\t%s\t%s" % (frame.lang, escaped(frame.desc), escaped(frame.text)))
     for key in sorted(tags.keys()):
         if not key.startswith("SYLT"):
             lines.append("frame\t%s\t%s" % (escaped(key), escaped(repr(tags[key]))))
@@ -108,6 +117,26 @@ def write(path, version, encoding, lyrics):
     return ["title\t%s" % escaped(title)] + sylt_lines(encoding, "eng", 2, 1, "", entries)
 
 
+def unescaped(text):
+    out, i = [], 0
+    while i < len(text):
+        if text[i] == "\\" and i + 1 < len(text):
+            out.append({"n": "\n", "r": "\r", "t": "\t"}.get(text[i + 1], text[i + 1]))
+            i += 2
+        else:
+            out.append(text[i])
+            i += 1
+    return "".join(out)
+
+
+def write_uslt(path, version, encoding, text):
+    tags = ID3()
+    tags.add(TIT2(encoding=encoding, text=["Peer title"]))
+    tags.add(USLT(encoding=encoding, lang="eng", desc="", text=text))
+    tags.save(path, v2_version=version)
+    return ["uslt\teng\t\t%s" % escaped(text)]
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "read":
         lines = read(argv[2])
@@ -116,6 +145,8 @@ def main(argv):
         if version not in (3, 4) or encoding not in (0, 1, 2, 3):
             sys.exit("VERSION must be 3 or 4 and ENCODING 0 to 3")
         lines = write(argv[2], version, encoding, argv[5])
+    elif len(argv) == 6 and argv[1] == "write-uslt":
+        lines = write_uslt(argv[2], int(argv[3]), int(argv[4]), unescaped(argv[5]))
     else:
         sys.exit(__doc__)
     # UTF-8 whatever the locale says.

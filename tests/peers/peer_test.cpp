@@ -7,10 +7,12 @@
 #include "tag_builder.h"
 #include "test_files.h"
 #include "track_file.h"
+#include "uslt_lyrics.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +68,7 @@ struct PeerView {
     int version = 0;
     std::string title, artist, album;
     std::vector<SyltView> sylts;
+    std::vector<std::array<std::string, 3>> uslts; // language, descriptor, text
     std::vector<std::string> frames; // every other frame, as "id <TAB> what the reader holds"
 };
 
@@ -160,6 +163,8 @@ PeerView ParseView(const std::string& output) {
         } else if (f[0] == "entry" && f.size() == 3 && !view.sylts.empty()) {
             view.sylts.back().entries.emplace_back(Unescaped(f[2]),
                                                    static_cast<uint32_t>(std::stoul(f[1])));
+        } else if (f[0] == "uslt" && f.size() == 4) {
+            view.uslts.push_back({f[1], Unescaped(f[2]), Unescaped(f[3])});
         } else if (f[0] == "frame" && f.size() >= 2) {
             view.frames.emplace_back(line.substr(std::strlen("frame\t")));
         } else {
@@ -737,6 +742,102 @@ TEST(SeveralSyltFrames, SaveReplacesOnlyTheFrameRead)
     }
     const TrackLyrics again = ReadTrackLyrics(track, kLrcTableLayout);
     EXPECT_EQ(RowsFromTableLrc(again.lrc), (std::vector<LyricRow>{{"00:01.00", "Changed"}}));
+}
+
+// ---- 5. Timed lyrics in USLT frames ----
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        out += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return out;
+}
+
+class UsltFromMutagen : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+// A USLT frame mutagen writes in each encoding, turned into a SYLT frame
+// that mutagen and TagLib read with the right times; the USLT frame stays
+// byte for byte, and a USLT frame we write is read by mutagen as the LRC
+// text expected.
+TEST_P(UsltFromMutagen, ConvertedToSyltForEveryReader)
+{
+    const auto [version, encoding] = GetParam();
+    const std::string text = encoding == 0
+                                 ? "[ti:Song]\n[00:01.00]Gr\xC3\xBC\xC3\x9F" "e <00:01.50>an alle\n[00:03.00]\n[01:02.25]Ende"
+                                 : "[00:01.00]\xE6\x97\xA5\xE6\x9C\xAC <00:01.50>\xF0\x9F\x8E\xB5\n[00:03.00]\n[01:02.25]Ende";
+    TempDir dir;
+    const std::string track = dir.File("uslt.mp3");
+    WriteFile(track, ToneMp3());
+    ASSERT_TRUE(karvel::Run(ShellQuoted(KARVEL_PEER_PYTHON) + " " + ShellQuoted(KARVEL_MUTAGEN_SCRIPT) +
+                    " write-uslt " + ShellQuoted(track) + " " + std::to_string(version) + " " +
+                    std::to_string(encoding) + " " + ShellQuoted(Escaped(text))));
+    const std::string before = ReadFile(track);
+
+    const TrackLyrics read = ReadTrackLyrics(track, kLrcTableLayout);
+    ASSERT_EQ(read.status, LoadStatus::NoSylt);
+    const UsltFrame* timed = FirstLrcUslt(read.usltFrames);
+    ASSERT_NE(timed, nullptr);
+    EXPECT_EQ(timed->text, text);
+    const std::vector<LyricRow> rows = RowsFromLrcText(timed->text);
+    const SaveResult saved = SaveRows(track, track, rows);
+    ASSERT_TRUE(saved.Saved()) << SaveMessage(saved);
+
+    const Entries expected = EntriesOfEntryLrc(EntryLrcFromRows(rows).lrc);
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(expected[0].second, 1000u);
+    EXPECT_EQ(expected[1].second, 1500u);
+    EXPECT_EQ(expected[2].second, 3000u);
+    EXPECT_EQ(expected[3].second, 62250u);
+    for (const Peer peer : {Peer::Mutagen, Peer::TagLib}) {
+        SCOPED_TRACE(NameOf(peer));
+        const PeerView view = ReadWith(peer, track);
+        ASSERT_EQ(view.sylts.size(), 1u);
+        EXPECT_EQ(view.sylts[0].entries, expected);
+    }
+    // The USLT frame mutagen wrote is still there, unchanged.
+    const size_t tagEnd = 10 + TagSizeOf(before);
+    const std::string oldFrames = before.substr(10, tagEnd - 10);
+    const size_t uslt = oldFrames.find("USLT");
+    ASSERT_NE(uslt, std::string::npos);
+    const auto* size = reinterpret_cast<const uint8_t*>(oldFrames.data()) + uslt + 4;
+    const size_t bodySize = version == 4 ? (size[0] << 21 | size[1] << 14 | size[2] << 7 | size[3])
+                                         : (size[0] << 24 | size[1] << 16 | size[2] << 8 | size[3]);
+    EXPECT_NE(ReadFile(track).find(oldFrames.substr(uslt, 10 + bodySize)), std::string::npos);
+    EXPECT_EQ(ReadWith(Peer::Mutagen, track).uslts,
+              (std::vector<std::array<std::string, 3>>{{"eng", "", text}}));
+
+    // Saved with the USLT option, the frame holds line-level LRC.
+    SaveOptions options;
+    options.uslt = UsltForm::Lrc;
+    ASSERT_TRUE(SaveRows(track, track, rows, options).Saved());
+    const std::string lines = UsltTextFromEntryLrc(EntryLrcFromRows(rows).lrc, UsltForm::Lrc);
+    EXPECT_EQ(ReadWith(Peer::Mutagen, track).uslts,
+              (std::vector<std::array<std::string, 3>>{{"eng", "", lines}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, UsltFromMutagen,
+                         ::testing::Combine(::testing::Values(3, 4), ::testing::Values(0, 1, 2, 3)),
+                         [](const auto& info) {
+                             return "V2_" + std::to_string(std::get<0>(info.param)) + "_Encoding" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// A USLT frame written by hand stays byte for byte through a save that
+// writes the lyrics into USLT without being told to replace it.
+TEST(UsltHandWritten, KeptByteForByte)
+{
+    TempDir dir;
+    const std::string track = dir.File("typed.mp3");
+    const std::string typed = Frame(3, "USLT", UsltBody({"eng", "", "Words typed\nby hand"}));
+    WriteFile(track, Tag(3, 0, typed) + ToneMp3());
+    SaveOptions options;
+    options.uslt = UsltForm::Lrc;
+    ASSERT_TRUE(SaveRows(track, track, {{"00:01.00", "Hello"}}, options).Saved());
+    EXPECT_NE(ReadFile(track).find(typed), std::string::npos);
+    EXPECT_EQ(ReadWith(Peer::Mutagen, track).uslts,
+              (std::vector<std::array<std::string, 3>>{{"eng", "", "Words typed\nby hand"}}));
 }
 
 } // namespace
