@@ -156,6 +156,8 @@ inline std::string SyltContentType(int type)
 inline constexpr char kStripNoSylt[] = "no SYLT frame; left unchanged";
 inline constexpr char kStripDone[] = "SYLT frames removed";
 inline constexpr char kWarningPrefix[] = "warning: ";
+inline constexpr char kOfferUsltLyrics[] =
+    "This track holds timed lyrics in its plain-lyrics frame. Load them into the table?";
 inline constexpr char kNotATrack[] = "an LRC file, not a track; skipped";
 inline constexpr char kHasSyltAlready[] = "has a SYLT frame already; left unchanged";
 inline constexpr char kNoLrcInUslt[] = "no timed lyrics in a USLT frame; left unchanged";

@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "sylt.h"
 #include "track_file.h"
+#include "uslt_lyrics.h"
 
 #include <wx/filedlg.h>
 #include <wx/grid.h>
@@ -43,9 +44,9 @@ void KarvelFrameCode::OnOpen(wxCommandEvent&)
     }
     m_trackFile = path;
     m_trackFolder = FolderPart(path);
+    m_modified = false; // lyrics taken from the USLT frame count as a change
     LoadLyrics();
     UpdateTitle();
-    m_modified = false;
 }
 
 bool KarvelFrameCode::LoadLyrics()
@@ -63,10 +64,20 @@ bool KarvelFrameCode::LoadLyrics()
                      this);
         return false;
     default:
+        break;
+    }
+    // No SYLT frame, but LRC text in a USLT frame: offer it instead of the notice.
+    const UsltFrame* timed =
+        lyrics.status == LoadStatus::NoSylt ? FirstLrcUslt(lyrics.usltFrames) : nullptr;
+    if (timed == nullptr) {
         wxMessageBox(wxString::FromUTF8(LoadMessage(lyrics.status)), "Notice",
                      wxOK | wxICON_INFORMATION, this);
-        return true;
+    } else if (wxMessageBox(msg::kOfferUsltLyrics, "Question", wxYES_NO | wxICON_QUESTION,
+                            this) == wxYES) {
+        InsertRowsAboveEntryRow(RowsFromLrcText(timed->text));
+        m_modified = true;
     }
+    return true;
 }
 
 void KarvelFrameCode::UpdateTitle()

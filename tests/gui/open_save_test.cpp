@@ -7,6 +7,7 @@
 
 #include "sylt.h"
 #include "track_file.h"
+#include "uslt_lyrics.h"
 
 #include <filesystem>
 #include <functional>
@@ -92,6 +93,32 @@ INSTANTIATE_TEST_SUITE_P(Tracks, OpenTest, ::testing::ValuesIn(kOpenCases),
                          });
 
 using OpenSaveTest = EditorSession;
+
+// A track without SYLT whose USLT frame holds LRC: the offer, answered Yes
+// (the rows, a change to save) and No (an empty table, no change).
+TEST_F(OpenSaveTest, OffersTimedLyricsFromTheUsltFrame)
+{
+    const std::string tag = Tag(
+        3, 0, Frame(3, "USLT", UsltBody({"eng", "", "[00:01.00]Hello <00:01.50>world\n[00:03.00]Next"})));
+    for (const int answer : {wxID_YES, wxID_NO}) {
+        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+        const std::string path = MakeTrack(answer == wxID_YES ? "yes.mp3" : "no.mp3", tag);
+        MessageBoxSeen seen;
+        wxTEST_DIALOG(Command(ids::kOpen), ExpectFileDialog(path), ExpectMessage(answer, &seen));
+        ExpectBox(seen,
+                  "This track holds timed lyrics in its plain-lyrics frame. Load them into the table?",
+                  "Question", wxYES_NO, wxICON_QUESTION);
+        if (answer == wxID_YES) {
+            EXPECT_EQ(TableRows(),
+                      WithEntryRow({{"00:01.00", "Hello"}, {"00:01.50", " world"}, {"00:03.00", "Next"}}));
+            EXPECT_TRUE(Modified());
+        } else {
+            EXPECT_EQ(TableRows(), WithEntryRow({}));
+            EXPECT_FALSE(Modified());
+        }
+        Modified() = false;
+    }
+}
 
 TEST_F(OpenSaveTest, TrackThatCannotBeReadLeavesAnEmptyTable)
 {
