@@ -3,8 +3,10 @@
 #include "ini_profile.h"
 #include "karvel_frame_code.h"
 #include "settings_rules.h"
+#include "user_folders.h"
 
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/tipdlg.h>
 
@@ -27,6 +29,9 @@ KarvelEditorApp::~KarvelEditorApp() = default;
 
 bool KarvelEditorApp::OnInit()
 {
+    // Start-up reports nothing: a folder or file that cannot be made or read
+    // leaves the defaults, and the toolkit's log would show its own box.
+    wxLogNull quiet;
     wxStandardPaths& paths = wxStandardPaths::Get();
     const wxString exePath = paths.GetExecutablePath();
     m_exeDir = exePath.BeforeLast('/');
@@ -38,9 +43,9 @@ bool KarvelEditorApp::OnInit()
     paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
     m_userDataDir = paths.GetUserConfigDir() + "/" +
                     wxString::FromUTF8(app::ApplicationName(exePath.utf8_string()));
-    if (!wxDirExists(m_userDataDir)) {
-        wxMkdir(m_userDataDir); // one level; without it the settings are simply not kept
-    }
+    // With all its parents: on a new account even ~/.config may be missing.
+    // Without the folder the settings are simply not kept.
+    app::MakeFolderWithParents(m_userDataDir.utf8_string());
     m_settings = std::make_unique<IniProfile>(m_userDataDir + "/" + kSettingsFile);
 
     wxSize frameSize;
@@ -51,14 +56,15 @@ bool KarvelEditorApp::OnInit()
     auto* frame = new KarvelFrameCode("Karvel Editor", frameSize);
     frame->Show(true);
     if (m_tipIndex >= 0) {
-        ShowStartupTip(frame);
+        frame->Update(); // drawn before the modal dialog opens
+        ShowTips(frame);
     }
     return true;
 }
 
-void KarvelEditorApp::ShowStartupTip(wxWindow* parent)
+void KarvelEditorApp::ShowTips(wxWindow* parent)
 {
-    parent->Update();
+    // A negative index wraps to the first line in the provider.
     std::unique_ptr<wxTipProvider> tips(
         wxCreateFileTipProvider(m_docDir + "/" + kTipsFile, static_cast<size_t>(m_tipIndex)));
     const bool keepShowing = wxShowTip(parent, tips.get(), true);

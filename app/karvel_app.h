@@ -24,6 +24,11 @@ public:
     // Writes the four settings; called by the main window when it closes.
     void SaveSettings(const wxSize& frameSize);
 
+    // Shows the tip dialog modally from m_tipIndex, with its check box
+    // ticked; m_tipIndex becomes the next tip's line, or -1 when the user
+    // cleared the check box.
+    void ShowTips(wxWindow* parent);
+
     std::unique_ptr<IniProfile> m_settings;
     long m_tipIndex = 0;      // next tip to show; negative: no tips at start-up
     wxString m_exeDir;        // folder of the running executable
@@ -31,9 +36,6 @@ public:
     wxString m_userDataDir;   // per-user folder of the settings file
     bool m_syncTimer = false; // stamp with the window's stopwatch instead of the media position
     wxSize m_previewSize{320, 240};
-
-private:
-    void ShowStartupTip(wxWindow* parent);
 };
 
 wxDECLARE_APP(KarvelEditorApp);

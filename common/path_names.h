@@ -17,4 +17,10 @@ bool HasExtension(const std::string& path, const std::string& ext);
 // a bare file name.
 std::string FolderOf(const std::string& path);
 
+// File-dialog patterns for an extension in any mix of capital and small
+// letters, lower case first, joined by ";": "mp3" gives
+// "*.mp3;*.mP3;*.Mp3;*.MP3". Dialog patterns match case-sensitively, and
+// tracks named SONG.MP3 must show too.
+std::string AnyCasePatterns(const std::string& ext);
+
 } // namespace karvel

@@ -139,6 +139,23 @@ inline std::string NoStampForText(const std::string& text)
 }
 
 inline constexpr char kInvalidOffset[] = "Invalid time offset (must be in seconds)";
+inline constexpr char kOffsetTooLate[] =
+    "This offset would move a time-stamp past 35791:23.64, the latest time a track can hold.\n"
+    "No time-stamp was changed.";
+
+// Questions of the editor window.
+inline constexpr char kAskSaveFirst[] =
+    "The SYLT data was modified since it was last saved.\nDo you wish to save the track first?";
+inline constexpr char kAskExportUnsaved[] =
+    "The SYLT data was modified since it was last saved.\n"
+    "If you continue, these changes will not be exported.\nContinue?";
+
+// The About box.
+inline constexpr char kProgramName[] = "Karvel Editor";
+inline constexpr char kProgramVersion[] = "0.1.4278M";
+inline constexpr char kProgramDescription[] =
+    "A utility to create or change SYLT frames in an ID3 tag of an MP3 track.";
+inline constexpr char kCopyright[] = "Copyright \u00A9 2026 the Karvel Editor developers";
 
 // Playback.
 inline constexpr char kNoTrackToPlay[] = "No track is currently open.";

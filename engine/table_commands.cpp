@@ -64,6 +64,24 @@ std::optional<std::string> ShiftedTimeCell(const std::string& cell, int64_t offs
     return FormatMilliseconds(ms);
 }
 
+std::optional<std::vector<std::string>> ShiftedTimeColumn(const std::vector<std::string>& cells,
+                                                          int64_t offsetMs)
+{
+    std::vector<std::string> shifted;
+    shifted.reserve(cells.size());
+    for (const std::string& cell : cells) {
+        std::optional<std::string> moved = ShiftedTimeCell(cell, offsetMs);
+        if (!moved) {
+            shifted.push_back(cell);
+        } else if (ParseTimeCell(*moved)) {
+            shifted.push_back(std::move(*moved));
+        } else {
+            return std::nullopt; // past the 32-bit range of a stamp
+        }
+    }
+    return shifted;
+}
+
 Verification VerifyRows(const std::vector<LyricRow>& rows)
 {
     Verification result;

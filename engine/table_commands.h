@@ -29,6 +29,13 @@ Offset ParseOffset(const std::string& typed);
 // a time stamp.
 std::optional<std::string> ShiftedTimeCell(const std::string& cell, int64_t offsetMs);
 
+// A column of time cells after an offset: each stamp shifted as above, other
+// cells as they were. Nothing when a shifted stamp would pass the latest time
+// a SYLT frame can hold, so that the whole offset is refused and no cell
+// gets a time the save would reject.
+std::optional<std::vector<std::string>> ShiftedTimeColumn(const std::vector<std::string>& cells,
+                                                          int64_t offsetMs);
+
 // The outcome of verifying a table.
 struct Verification {
     bool passed = true;

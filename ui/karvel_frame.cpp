@@ -11,6 +11,7 @@
 #include <wx/slider.h>
 #include <wx/statline.h>
 #include <wx/statusbr.h>
+#include <wx/stockitem.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
@@ -68,8 +69,17 @@ wxMenu* BuildMenu(const MenuEntry (&entries)[N])
         if (e.id == wxID_SEPARATOR) {
             menu->AppendSeparator();
         } else {
-            menu->Append(new ExactHelpMenuItem(menu, e.id, wxString::FromUTF8(e.label),
-                                               wxString::FromUTF8(e.help)));
+            // GTK gives a stock identifier without an accelerator of its own
+            // the stock one (Ctrl+W for Close). Created under a plain
+            // identifier, the item gets none; its real one is set after.
+            const wxString label = wxString::FromUTF8(e.label);
+            const bool plainFirst = wxIsStockID(e.id) && !label.Contains("\t");
+            auto* item = new ExactHelpMenuItem(menu, plainFirst ? wxID_ANY : e.id, label,
+                                               wxString::FromUTF8(e.help));
+            menu->Append(item);
+            if (plainFirst) {
+                item->SetId(e.id);
+            }
         }
     }
     return menu;

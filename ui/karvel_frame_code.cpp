@@ -9,6 +9,7 @@
 #include <wx/mediactrl.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 using namespace karvel;
 
@@ -31,6 +32,8 @@ KarvelFrameCode::KarvelFrameCode(const wxString& title, const wxSize& size)
     m_slider->Disable();
     m_timeText->Disable();
     m_timeText->SetValue(wxEmptyString);
+
+    m_openDocument = [](const wxString& file) { return wxLaunchDefaultApplication(file); };
 
     m_timer = new wxTimer(this, ids::kTimer);
     ConnectOwnHandlers(true);
@@ -56,6 +59,7 @@ void KarvelFrameCode::ConnectOwnHandlers(bool connect)
         Bind(wxEVT_MENU, &KarvelFrameCode::OnDeleteRow, this, ids::kDeleteRow);
         Bind(wxEVT_MENU, &KarvelFrameCode::OnClearTimeStamps, this, ids::kClearTimeStamps);
         Bind(wxEVT_MENU, &KarvelFrameCode::OnAddOffset, this, ids::kAddOffset);
+        Bind(wxEVT_MENU_HIGHLIGHT, &KarvelFrameCode::OnMenuHighlight, this);
     } else {
         Unbind(wxEVT_MEDIA_STOP, &KarvelFrameCode::OnMediaStop, this, ids::kMediaCtrl);
         Unbind(wxEVT_MEDIA_LOADED, &KarvelFrameCode::OnMediaLoaded, this, ids::kMediaCtrl);
@@ -65,6 +69,7 @@ void KarvelFrameCode::ConnectOwnHandlers(bool connect)
         Unbind(wxEVT_MENU, &KarvelFrameCode::OnDeleteRow, this, ids::kDeleteRow);
         Unbind(wxEVT_MENU, &KarvelFrameCode::OnClearTimeStamps, this, ids::kClearTimeStamps);
         Unbind(wxEVT_MENU, &KarvelFrameCode::OnAddOffset, this, ids::kAddOffset);
+        Unbind(wxEVT_MENU_HIGHLIGHT, &KarvelFrameCode::OnMenuHighlight, this);
     }
 }
 

@@ -1,7 +1,8 @@
 // The main window's logic: the media control, the 100 ms timer, the editor
 // state, and the handlers that give the commands their behaviour. Each group
 // of handlers lives in a source file of its own: open_save.cpp,
-// table_editing.cpp, verification.cpp, playback.cpp.
+// table_editing.cpp, verification.cpp, playback.cpp, lrc_commands.cpp,
+// closing_help.cpp.
 #pragma once
 
 #include "cue_tracker.h"
@@ -11,9 +12,11 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <vector>
 
 class wxKeyEvent;
+class wxMenuEvent;
 class wxMediaCtrl;
 class wxMediaEvent;
 class wxTimerEvent;
@@ -53,6 +56,9 @@ protected:
     void OnAddOffset(wxCommandEvent& event);
     // The context menu for m_contextRow; the caller owns it.
     wxMenu* CreateContextMenu() const;
+    // Shows the help text of a context-menu item in the status bar (the
+    // frame looks help up only in the menu bar).
+    void OnMenuHighlight(wxMenuEvent& event);
 
     // Verification (verification.cpp).
     void OnVerify(wxCommandEvent& event) override;
@@ -87,7 +93,21 @@ protected:
     // Writes the playback position into the cursor row's time cell.
     void StampCursorRow();
 
+    // LRC import and export (lrc_commands.cpp).
+    void OnImportLrc(wxCommandEvent& event) override;
+    void OnExportLrc(wxCommandEvent& event) override;
+
+    // Closing the track, leaving, and the Help menu (closing_help.cpp).
+    void OnCloseTrack(wxCommandEvent& event) override;
+    void OnExit(wxCommandEvent& event) override;
+    void OnUserGuide(wxCommandEvent& event) override;
+    void OnTips(wxCommandEvent& event) override;
+    void OnAbout(wxCommandEvent& event) override;
+
     // The table as the document (table_rows.cpp).
+    // Ends a cell edit in progress for a command. The change it commits
+    // does not report a missing track: the command says so itself when it
+    // needs one, so a command shows one message, not two.
     void CommitCellEdit();
     std::vector<karvel::LyricRow> TableRows() const;
     void EmptyTable();
@@ -106,6 +126,13 @@ protected:
     // The next cue (cueRow, cueTime) and the fading highlight
     // (highlightRow, fadeSteps) of the current playback run.
     karvel::CueTracker m_cues;
+    bool m_committingEdit = false; // CommitCellEdit is closing the editor
+
+    // How the user guide is opened: the viewer the mailcap file names for
+    // PDF, else the desktop's default opener (xdg-open). Neither is waited
+    // for; tests replace both.
+    wxString m_mailcapPath = "/etc/mailcap";
+    std::function<bool(const wxString& file)> m_openDocument;
 
 private:
     void ConnectOwnHandlers(bool connect);

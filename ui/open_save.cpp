@@ -2,6 +2,7 @@
 // open-track check and the unsaved-changes question.
 #include "karvel_frame_code.h"
 
+#include "file_patterns.h"
 #include "messages.h"
 #include "sylt.h"
 #include "track_file.h"
@@ -31,8 +32,8 @@ void KarvelFrameCode::OnOpen(wxCommandEvent&)
     if (!AskSaveChanges()) {
         return;
     }
-    wxFileDialog dialog(this, "Open file...", m_trackFolder, wxEmptyString,
-                        "MP3 tracks|*.mp3;|All files|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+    wxFileDialog dialog(this, "Open file...", m_trackFolder, wxEmptyString, TrackWildcard(),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK) {
         return;
@@ -105,11 +106,15 @@ bool KarvelFrameCode::AskSaveChanges()
     if (!m_modified) {
         return true;
     }
-    const int answer = wxMessageBox(
-        "The SYLT data was modified since it was last saved.\nDo you wish to save the track first?",
-        "Unsaved changes", wxYES_NO | wxICON_QUESTION, this);
-    if (answer != wxYES) {
+    // Cancel, Escape and the close box end the command with nothing changed;
+    // only No lets the changes go.
+    const int answer = wxMessageBox(msg::kAskSaveFirst, "Unsaved changes",
+                                    wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+    if (answer == wxNO) {
         return true;
+    }
+    if (answer != wxYES) {
+        return false;
     }
     return SaveTrack(false);
 }
@@ -134,9 +139,10 @@ bool KarvelFrameCode::SaveTrack(bool saveAs)
 {
     m_grid->HideCellEditControl();
     const wxString source = m_trackFile;
+    const wxString sourceFolder = m_trackFolder;
     if (m_trackFile.empty() || saveAs) {
         wxFileDialog dialog(this, "Save file...", m_trackFolder, m_trackFile.AfterLast('/'),
-                            "MP3 tracks|*.mp3|All files|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                            TrackWildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
                             wxDefaultPosition, wxDefaultSize, "filedlg");
         if (dialog.ShowModal() != wxID_OK) {
             return false;
@@ -149,6 +155,11 @@ bool KarvelFrameCode::SaveTrack(bool saveAs)
     const SaveResult result =
         SaveRows(source.utf8_string(), m_trackFile.utf8_string(), TableRows());
     if (!result.Saved()) {
+        // A failed Save as keeps the track it came from: the edits can
+        // still be saved there or elsewhere.
+        m_trackFile = source;
+        m_trackFolder = sourceFolder;
+        UpdateTitle();
         wxMessageBox(wxString::FromUTF8(SaveMessage(result)), "Error", wxOK | wxICON_ERROR, this);
         if (!result.Replaced()) {
             return false;

@@ -17,7 +17,10 @@ using namespace karvel;
 
 void KarvelFrameCode::OnCellChange(wxGridEvent& event)
 {
-    if (!CheckTrackOpen()) {
+    if (m_trackFile.empty()) {
+        if (!m_committingEdit) {
+            CheckTrackOpen(); // the user's own edit: tell why it does not count
+        }
         return;
     }
     // An edit of the entry row appends a new entry row. Appending closes the
@@ -47,6 +50,17 @@ wxMenu* KarvelFrameCode::CreateContextMenu() const
         menu->Enable(ids::kDeleteRow, false); // the entry row stays
     }
     return menu;
+}
+
+void KarvelFrameCode::OnMenuHighlight(wxMenuEvent& event)
+{
+    wxMenu* menu = event.GetMenu();
+    if (menu == nullptr || menu->GetMenuBar() != nullptr) {
+        event.Skip(); // a menu-bar item: the frame shows its help
+        return;
+    }
+    const wxMenuItem* item = menu->FindItem(event.GetMenuId());
+    DoGiveHelp(item != nullptr ? item->GetHelp() : wxString(), true);
 }
 
 void KarvelFrameCode::OnCellRightClick(wxGridEvent& event)
@@ -110,10 +124,19 @@ void KarvelFrameCode::OnAddOffset(wxCommandEvent&)
         wxMessageBox(msg::kInvalidOffset, "Error", wxOK | wxICON_ERROR, this);
         return;
     }
+    std::vector<std::string> cells;
     for (int row = m_contextRow; row < m_grid->GetNumberRows(); ++row) {
-        const auto shifted = ShiftedTimeCell(m_grid->GetCellValue(row, 0).utf8_string(), offset.ms);
-        if (shifted) {
-            m_grid->SetCellValue(row, 0, wxString::FromUTF8(*shifted));
+        cells.push_back(m_grid->GetCellValue(row, 0).utf8_string());
+    }
+    const auto shifted = ShiftedTimeColumn(cells, offset.ms);
+    if (!shifted) {
+        wxMessageBox(msg::kOffsetTooLate, "Error", wxOK | wxICON_ERROR, this);
+        return;
+    }
+    for (size_t i = 0; i < shifted->size(); ++i) {
+        if ((*shifted)[i] != cells[i]) {
+            m_grid->SetCellValue(m_contextRow + static_cast<int>(i), 0,
+                                 wxString::FromUTF8((*shifted)[i]));
         }
     }
     m_grid->ForceRefresh();

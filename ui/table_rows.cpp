@@ -14,7 +14,9 @@ void KarvelFrameCode::CommitCellEdit()
     // leave the editor enabled with its text, and the next commit would
     // write that stale text again into whatever cell the cursor is on.
     if (m_grid->IsCellEditControlEnabled()) {
+        m_committingEdit = true;
         m_grid->DisableCellEditControl();
+        m_committingEdit = false;
     }
 }
 

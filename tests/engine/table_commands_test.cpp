@@ -147,6 +147,35 @@ TEST(ShiftedTimeCell, RoundsToHundredthsClampsAtZeroAndSkipsNonStamps)
     }
 }
 
+// ---- Shifting a column of time cells ----
+
+TEST(ShiftedTimeColumn, ShiftsStampsKeepsOtherCellsAndRefusesTimesASaveWouldReject)
+{
+    using Column = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        Column cells;
+        int64_t offsetMs;
+        std::optional<Column> result;
+    };
+    const Case cases[] = {
+        {"StampsMoveOthersStay", {"00:01.00", "", "Chorus", "00:02.50"}, 1500,
+         Column{"00:02.50", "", "Chorus", "00:04.00"}},
+        {"ClampedAtZeroIsFine", {"00:01.00", "00:03.00"}, -2000,
+         Column{"00:00.00", "00:01.00"}},
+        {"LatestTimeAStampHolds", {"35791:23.63"}, 10, Column{"35791:23.64"}},
+        // 35791:23.65 is 2147483650 ms, past the 32 bits of a stamp.
+        {"OnePastTheLatestRefusesAll", {"00:00.00", "35791:23.60"}, 50, std::nullopt},
+        {"FarPastRefusesAll", {"", "00:01.00"}, 2147483647, std::nullopt},
+        {"NoStampsNothingToRefuse", {"", "x"}, 2147483647, Column{"", "x"}},
+        {"EmptyColumn", {}, 1000, Column{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShiftedTimeColumn(c.cells, c.offsetMs), c.result);
+    }
+}
+
 // ---- Verification ----
 
 const char kFormatHelp[] =

@@ -20,8 +20,11 @@
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class wxMediaCtrl;
 
 namespace karvel::testing {
 
@@ -42,6 +45,14 @@ public:
     static bool& Modified(KarvelFrameCode* f) { return f->*(&EditorPeer::m_modified); }
     static int& ContextRow(KarvelFrameCode* f) { return f->*(&EditorPeer::m_contextRow); }
     static bool& Playing(KarvelFrameCode* f) { return f->*(&EditorPeer::m_playing); }
+    static wxMediaCtrl* Media(KarvelFrameCode* f) { return f->*(&EditorPeer::m_mediaCtrl); }
+    static wxSlider* Slider(KarvelFrameCode* f) { return f->*(&EditorPeer::m_slider); }
+    static wxTextCtrl* TimeText(KarvelFrameCode* f) { return f->*(&EditorPeer::m_timeText); }
+    static wxString& MailcapPath(KarvelFrameCode* f) { return f->*(&EditorPeer::m_mailcapPath); }
+    static std::function<bool(const wxString&)>& OpenDocument(KarvelFrameCode* f)
+    {
+        return f->*(&EditorPeer::m_openDocument);
+    }
 
     static void RunUpdateTitle(KarvelFrameCode* f) { (f->*(&EditorPeer::UpdateTitle))(); }
     static bool RunCheckTrackOpen(KarvelFrameCode* f)
@@ -242,6 +253,10 @@ constexpr char kNoTrackMessage[] = "No track is currently open.\nPlease open an 
 constexpr char kNoTrackCaption[] = "Cannot complete this operation";
 constexpr char kUnsavedMessage[] =
     "The SYLT data was modified since it was last saved.\nDo you wish to save the track first?";
+// The file dialogs list tracks and LRC files named in any case.
+constexpr char kTrackWildcard[] = "MP3 tracks|*.mp3;*.mP3;*.Mp3;*.MP3|All files|*";
+constexpr char kLrcWildcard[] =
+    "LRC files|*.lrc;*.lrC;*.lRc;*.lRC;*.Lrc;*.LrC;*.LRc;*.LRC|All files|*";
 constexpr char kFormatHelp[] =
     " is invalid.\nPlease use the format mm:ss.dd where \"mm\" is the number of minutes, "
     "\"ss\" the number of seconds and \"dd\" the hundreths of a second.";

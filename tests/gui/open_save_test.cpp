@@ -162,7 +162,7 @@ TEST_F(OpenSaveTest, OpenDialogStartsInTheLastFolderAndCancellingChangesNothing)
     wxTEST_DIALOG(Command(ids::kOpen), ExpectFileDialog(first, &seen));
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.message, "Open file...");
-    EXPECT_EQ(seen.wildcard, "MP3 tracks|*.mp3;|All files|*");
+    EXPECT_EQ(seen.wildcard, kTrackWildcard);
     EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE), wxFD_OPEN);
     EXPECT_TRUE(seen.style & wxFD_FILE_MUST_EXIST);
     EXPECT_EQ(seen.parent, m_editor);
@@ -335,7 +335,7 @@ TEST_F(OpenSaveTest, SaveAsWritesTheNewFileLeavesTheSourceAndLaterSavesGoThere)
     wxTEST_DIALOG(Command(ids::kSaveAs), ExpectFileDialog(target, &seen));
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.message, "Save file...");
-    EXPECT_EQ(seen.wildcard, "MP3 tracks|*.mp3|All files|*");
+    EXPECT_EQ(seen.wildcard, kTrackWildcard);
     EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE), wxFD_SAVE);
     EXPECT_TRUE(seen.style & wxFD_OVERWRITE_PROMPT);
     EXPECT_EQ(seen.parent, m_editor);
@@ -611,7 +611,7 @@ TEST_F(AskBeforeOpenTest, NoThenCancelKeepsTheTableAndTheChanges)
 {
     MessageBoxSeen seen;
     wxTEST_DIALOG(Command(ids::kOpen), ExpectMessage(wxID_NO, &seen), ExpectFileDialog(""));
-    ExpectBox(seen, kUnsavedMessage, "Unsaved changes", wxYES_NO, wxICON_QUESTION);
+    ExpectBox(seen, kUnsavedMessage, "Unsaved changes", wxYES_NO | wxCANCEL, wxICON_QUESTION);
     EXPECT_EQ(TableRows(), WithEntryRow(m_edited));
     EXPECT_TRUE(Modified());
     EXPECT_EQ(TrackFile().utf8_string(), m_first);
@@ -705,7 +705,7 @@ TEST_F(AskBeforeCloseTest, NoClosesWithoutSaving)
 {
     MessageBoxSeen seen;
     wxTEST_DIALOG(CloseBox(), ExpectMessage(wxID_NO, &seen));
-    ExpectBox(seen, kUnsavedMessage, "Unsaved changes", wxYES_NO, wxICON_QUESTION);
+    ExpectBox(seen, kUnsavedMessage, "Unsaved changes", wxYES_NO | wxCANCEL, wxICON_QUESTION);
     ASSERT_TRUE(WindowGone());
     EXPECT_EQ(ReadFile(m_first), m_firstBytes);
     EXPECT_EQ(Stored("Position", "frame"), "500 400") << "the settings are written";

@@ -308,6 +308,33 @@ TEST_F(TableEditingTest, InvalidOffsetIsRefusedWithAMessage)
     }
 }
 
+TEST_F(TableEditingTest, OffsetThatWouldMakeATimeTheSaveRejectsIsRefusedWhole)
+{
+    // 35791:23.64 is the latest time a stamp holds; one more hundredth on
+    // the last row is too much, and the rows above stay unshifted too.
+    const Rows rows = {{"00:01.00", "a"}, {"35791:23.00", "b"}};
+    for (const char* typed : {"0.65", "2147483"}) {
+        SCOPED_TRACE(typed);
+        FillTable(WithEntryRow(rows));
+        MessageBoxSeen seen;
+        wxTEST_DIALOG(ContextCommand(ids::kAddOffset, 0), ExpectTextEntry(typed),
+                      ExpectMessage(wxID_OK, &seen));
+        ExpectBox(seen,
+                  "This offset would move a time-stamp past 35791:23.64, the latest time a "
+                  "track can hold.\nNo time-stamp was changed.",
+                  "Error", wxOK, wxICON_ERROR);
+        EXPECT_EQ(TableRows(), WithEntryRow(rows));
+        EXPECT_FALSE(Modified());
+    }
+
+    // Up to the latest time is fine, and the save takes it.
+    FillTable(WithEntryRow(rows));
+    wxTEST_DIALOG(ContextCommand(ids::kAddOffset, 1), ExpectTextEntry("0.64"));
+    EXPECT_EQ(Grid()->GetCellValue(1, 0), "35791:23.64");
+    Command(ids::kSave); // any message fails the test
+    EXPECT_FALSE(Modified());
+}
+
 // ---------------------------------------------------------------------------
 // Clear complete table.
 
