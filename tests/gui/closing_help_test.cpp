@@ -48,20 +48,8 @@ private:
     MessageBoxSeen* m_seen;
 };
 
-class ClosingTest : public EditorSession {
+class ClosingTest : public ExampleTrackSession {
 protected:
-    void SetUp() override
-    {
-        EditorSession::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        m_track = MakeTrack("song.mp3", ExampleTag());
-        m_trackBytes = ReadFile(m_track);
-        Open(m_track);
-        ASSERT_EQ(TableRows(), WithEntryRow(ExampleRows()));
-    }
-
     wxSlider* Slider() { return EditorPeer::Slider(m_editor); }
     wxTextCtrl* TimeText() { return EditorPeer::TimeText(m_editor); }
 
@@ -91,24 +79,6 @@ protected:
         EditorPeer::Playing(m_editor) = true;
     }
 
-    // Waits for the window to go; forgets it when it went.
-    bool WindowGone()
-    {
-        const bool gone = WaitFor(
-            [] {
-                Flush();
-                return wxTopLevelWindows.empty();
-            },
-            10000);
-        if (gone) {
-            m_frame = nullptr;
-            m_editor = nullptr;
-        }
-        return gone;
-    }
-
-    std::string m_track;
-    std::string m_trackBytes;
 };
 
 // ---------------------------------------------------------------------------

@@ -430,8 +430,45 @@ protected:
         Command(id);
     }
 
+    // Waits for the main window to go; forgets it when it went.
+    bool WindowGone()
+    {
+        const bool gone = WaitFor(
+            [] {
+                Flush();
+                return wxTopLevelWindows.empty();
+            },
+            10000);
+        if (gone) {
+            m_frame = nullptr;
+            m_editor = nullptr;
+        }
+        return gone;
+    }
+
     KarvelFrameCode* m_editor = nullptr;
     TempDir m_dir;
+};
+
+// The worked example's track "song.mp3" is open; the table shows its rows
+// unchanged.
+class ExampleTrackSession : public EditorSession {
+protected:
+    void SetUp() override
+    {
+        EditorSession::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        m_track = MakeTrack("song.mp3", ExampleTag());
+        m_trackBytes = ReadFile(m_track);
+        Open(m_track);
+        ASSERT_EQ(TableRows(), WithEntryRow(ExampleRows()));
+        ASSERT_FALSE(Modified());
+    }
+
+    std::string m_track;
+    std::string m_trackBytes; // the file as it was before the test
 };
 
 } // namespace karvel::testing

@@ -38,29 +38,13 @@ private:
     std::string m_path;
 };
 
-// A track with the example's lyrics is open; the table shows them unchanged.
-class LrcCommandsTest : public EditorSession {
+class LrcCommandsTest : public ExampleTrackSession {
 protected:
-    void SetUp() override
-    {
-        EditorSession::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        m_track = MakeTrack("song.mp3", ExampleTag());
-        m_trackBytes = ReadFile(m_track);
-        Open(m_track);
-        ASSERT_EQ(TableRows(), WithEntryRow(ExampleRows()));
-    }
-
     // Imports the file through the Import command; any message fails.
     void Import(const std::string& path, FileDialogSeen* seen = nullptr)
     {
         wxTEST_DIALOG(Command(ids::kImportLrc), ExpectFileDialog(path, seen));
     }
-
-    std::string m_track;
-    std::string m_trackBytes;
 };
 
 // ---------------------------------------------------------------------------

@@ -675,22 +675,6 @@ protected:
     // Closes the window as its close box does.
     void CloseBox() { m_editor->Close(false); }
 
-    // Waits for the window to go; forgets it when it went.
-    bool WindowGone()
-    {
-        const bool gone = WaitFor(
-            [] {
-                Flush();
-                return wxTopLevelWindows.empty();
-            },
-            10000);
-        if (gone) {
-            m_frame = nullptr;
-            m_editor = nullptr;
-        }
-        return gone;
-    }
-
     // After the close has run its course: the window is still there and
     // not on its way out.
     bool WindowStillOpen()
