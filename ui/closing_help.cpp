@@ -26,25 +26,21 @@ constexpr char kWebSite[] = "https://karveleditor.example.org/";
 constexpr char kGuideFile[] = "karveleditor.pdf";
 constexpr char kPdfType[] = "application/pdf";
 
-// Runs a mailcap test command and waits for it (tests are quick checks
-// such as test -n "$DISPLAY"); true when it exits with 0.
-bool TestPasses(const std::string& command)
+// Runs a command line through /bin/sh with wxExecute's flags.
+long RunShell(const std::string& command, int flags)
 {
-    const wxString shellCommand = wxString::FromUTF8(command);
+    const wxString line = wxString::FromUTF8(command);
     const wxString shell = "/bin/sh";
     const wxString option = "-c";
-    const wchar_t* argv[] = {shell.wc_str(), option.wc_str(), shellCommand.wc_str(), nullptr};
-    return wxExecute(argv, wxEXEC_SYNC | wxEXEC_NOEVENTS) == 0;
+    const wchar_t* argv[] = {shell.wc_str(), option.wc_str(), line.wc_str(), nullptr};
+    return wxExecute(argv, flags);
 }
 
-// Starts a shell command and returns at once.
-void StartViewer(const std::string& command)
+// A mailcap test is a quick check such as test -n "$DISPLAY": waited for,
+// passed when it exits with 0.
+bool TestPasses(const std::string& command)
 {
-    const wxString shellCommand = wxString::FromUTF8(command);
-    const wxString shell = "/bin/sh";
-    const wxString option = "-c";
-    const wchar_t* argv[] = {shell.wc_str(), option.wc_str(), shellCommand.wc_str(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC);
+    return RunShell(command, wxEXEC_SYNC | wxEXEC_NOEVENTS) == 0;
 }
 
 } // namespace
@@ -87,7 +83,7 @@ void KarvelFrameCode::OnUserGuide(wxCommandEvent&)
         app::MailcapViewCommand(m_mailcapPath.utf8_string(), kPdfType, guide.utf8_string(),
                                 TestPasses);
     if (!command.empty()) {
-        StartViewer(command);
+        RunShell(command, wxEXEC_ASYNC); // the viewer is not waited for
     } else if (m_openDocument) {
         m_openDocument(guide);
     }
