@@ -39,7 +39,7 @@ void KarvelFrameCode::OnImportLrc(wxCommandEvent&)
     const std::string path = dialog.GetPath().utf8_string();
     const LrcImport imported = ImportLrcFile(path);
     if (imported.status != ImportStatus::Imported) {
-        wxMessageBox(wxString::FromUTF8(ImportMessage(imported.status, path)), "Error",
+        wxMessageBox(wxString::FromUTF8(ImportMessage(imported.status, path, imported.error)), "Error",
                      wxOK | wxICON_ERROR, this);
         return;
     }

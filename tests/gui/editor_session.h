@@ -20,6 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,6 +127,27 @@ protected:
 private:
     wxString m_path;
     FileDialogSeen* m_seen;
+};
+
+// Answers the file dialog with path, then removes gone (a file or a whole
+// folder) before the command can use it.
+class ExpectFileDialogThenRemove : public ExpectFileDialog {
+public:
+    ExpectFileDialogThenRemove(const std::string& path, const std::string& gone)
+        : ExpectFileDialog(path), m_gone(gone)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dlg) const override
+    {
+        const int answer = ExpectFileDialog::OnInvoked(dlg);
+        std::filesystem::remove_all(m_gone);
+        return answer;
+    }
+
+private:
+    std::string m_gone;
 };
 
 // All static texts of a dialog, joined by line breaks.

@@ -20,24 +20,6 @@ constexpr char kExampleLrc[] = "[ti:Song]\n"
                                "\n[00:12.34]Hel<00:12.80>lo<00:13.00> world"
                                "\n[00:15.00]- yes";
 
-// Answers the file dialog with an existing file, which then goes before
-// the command can read it.
-class ExpectFileThatGoes : public ExpectFileDialog {
-public:
-    explicit ExpectFileThatGoes(const std::string& path) : ExpectFileDialog(path), m_path(path) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dlg) const override
-    {
-        const int answer = ExpectFileDialog::OnInvoked(dlg);
-        std::filesystem::remove(m_path);
-        return answer;
-    }
-
-private:
-    std::string m_path;
-};
-
 class LrcCommandsTest : public ExampleTrackSession {
 protected:
     // Imports the file through the Import command; any message fails.
@@ -157,7 +139,7 @@ TEST_F(LrcCommandsTest, ImportOfAFileThatCannotBeOpenedNamesIt)
     const std::string missing = TrackPath("gone.lrc");
     WriteFile(missing, "[00:01.00]One\n");
     MessageBoxSeen seen;
-    wxTEST_DIALOG(Command(ids::kImportLrc), ExpectFileThatGoes(missing),
+    wxTEST_DIALOG(Command(ids::kImportLrc), ExpectFileDialogThenRemove(missing, missing),
                   ExpectMessage(wxID_OK, &seen));
     ExpectBox(seen, "Error opening LRC file \"" + missing + "\".", "Error", wxOK, wxICON_ERROR);
     EXPECT_EQ(TableRows(), WithEntryRow(ExampleRows()));
@@ -266,16 +248,19 @@ INSTANTIATE_TEST_SUITE_P(Tracks, ExportFailureTest, ::testing::ValuesIn(kExportF
                              return std::string(info.param.name);
                          });
 
-TEST_F(LrcCommandsTest, ExportThatCannotCreateItsFileLeavesTheOldOneWhole)
+TEST_F(LrcCommandsTest, ExportThatCannotCreateItsFileSaysSoAndLeavesNothing)
 {
-    const std::string lrc = TrackPath("song.lrc");
-    WriteFile(lrc, "[00:00.10]an older export\n");
-    fs::create_directory(lrc + ".part"); // the file written beside it cannot be made
+    // The chosen folder is gone by the time the file is written.
+    fs::create_directory(m_dir.path() / "out");
+    const std::string lrc = TrackPath("out/song.lrc");
 
     MessageBoxSeen seen;
-    wxTEST_DIALOG(Command(ids::kExportLrc), ExpectFileDialog(lrc), ExpectMessage(wxID_OK, &seen));
+    wxTEST_DIALOG(Command(ids::kExportLrc),
+                  ExpectFileDialogThenRemove(lrc, (m_dir.path() / "out").string()),
+                  ExpectMessage(wxID_OK, &seen));
     ExpectBox(seen, "Error creating output file \"" + lrc + "\".", "Error", wxOK, wxICON_ERROR);
-    EXPECT_EQ(ReadFile(lrc), "[00:00.10]an older export\n");
+    EXPECT_FALSE(fs::exists(m_dir.path() / "out"));
+    EXPECT_EQ(ReadFile(m_track), m_trackBytes);
 }
 
 TEST_F(LrcCommandsTest, ExportOfTheTrackOntoItselfIsRefused)

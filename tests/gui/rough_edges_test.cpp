@@ -284,15 +284,17 @@ TEST_F(RoughEdgesTest, FailedSaveAsKeepsTheTrackFolderAndTitle)
     const std::string source = MakeTrack("a.mp3", ExampleTag());
     const std::string sourceBytes = ReadFile(source);
     fs::create_directory(m_dir.path() / "copies");
-    fs::create_directory(m_dir.path() / "copies" / "b.mp$"); // the temporary name is taken
     const std::string target = TrackPath("copies/b.mp3");
     Open(source);
     TypeIntoCell(0, 1, "Hey");
 
+    // The chosen folder is gone by the time the track is written.
     MessageBoxSeen error;
-    wxTEST_DIALOG(Command(ids::kSaveAs), ExpectFileDialog(target), ExpectMessage(wxID_OK, &error));
-    EXPECT_EQ(error.message.utf8_string(),
-              "Failed to create temporary file \"" + TrackPath("copies/b.mp$") + "\".");
+    wxTEST_DIALOG(Command(ids::kSaveAs),
+                  ExpectFileDialogThenRemove(target, (m_dir.path() / "copies").string()),
+                  ExpectMessage(wxID_OK, &error));
+    EXPECT_EQ(error.caption, "Error");
+    EXPECT_TRUE(error.message.Contains("copies/b.mp")) << error.message.utf8_string();
     EXPECT_EQ(TrackFile().utf8_string(), source);
     EXPECT_EQ(TrackFolder().utf8_string(), m_dir.path().string());
     EXPECT_EQ(m_editor->GetTitle(), "Karvel Editor - a.mp3");
