@@ -50,8 +50,7 @@ void KarvelFrameCode::OnCloseTrack(wxCommandEvent&)
     CommitCellEdit();
     // Playback stops before the question, and stays stopped if the close
     // goes no further.
-    m_playing = false;
-    m_mediaCtrl->Stop();
+    StopPlayback();
     if (!AskSaveChanges()) {
         return;
     }

@@ -70,15 +70,18 @@ protected:
         EXPECT_FALSE(Modified());
     }
 
-    // Starts the loaded track playing, as far as the media control goes.
+    // Starts playback with the Play button once the track has loaded.
     void StartPlaying()
     {
+        wxWindow* play = wxWindow::FindWindowById(ids::kPlayButton, m_editor);
+        ASSERT_TRUE(WaitFor([&] { return play->IsEnabled(); }, 10000)) << "the track did not load";
+        wxCommandEvent click(wxEVT_BUTTON, ids::kPlayButton);
+        click.SetEventObject(play);
+        play->ProcessWindowEvent(click);
+        ASSERT_TRUE(EditorPeer::Playing(m_editor));
         wxMediaCtrl* media = EditorPeer::Media(m_editor);
-        ASSERT_TRUE(WaitFor([&] { return media->Play(); }, 10000)) << "the track did not load";
         ASSERT_TRUE(WaitFor([&] { return media->GetState() == wxMEDIASTATE_PLAYING; }, 10000));
-        EditorPeer::Playing(m_editor) = true;
     }
-
 };
 
 // ---------------------------------------------------------------------------
