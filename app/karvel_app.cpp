@@ -4,6 +4,7 @@
 #include "karvel_frame_code.h"
 #include "settings_rules.h"
 #include "user_folders.h"
+#include "timing_aids.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -79,6 +80,10 @@ void KarvelEditorApp::LoadSettings(wxSize* frameSize)
         m_settings->GetString("Position", "preview", "").utf8_string(), {320, 240}));
     *frameSize = ToWxSize(app::ParseStoredSize(
         m_settings->GetString("Position", "frame", "").utf8_string(), {-1, -1}));
+    m_leadInMs = static_cast<long>(karvel::TimingSetting(
+        m_settings->GetString("Timing", "leadin", "").utf8_string(), karvel::kDefaultLeadInMs));
+    m_stepMs = static_cast<long>(karvel::TimingSetting(
+        m_settings->GetString("Timing", "step", "").utf8_string(), karvel::kDefaultStepMs));
 }
 
 void KarvelEditorApp::SaveSettings(const wxSize& frameSize)
@@ -89,4 +94,6 @@ void KarvelEditorApp::SaveSettings(const wxSize& frameSize)
                           app::FormatStoredSize(frameSize.GetWidth(), frameSize.GetHeight()));
     m_settings->PutString("Position", "preview",
                           app::FormatStoredSize(m_previewSize.GetWidth(), m_previewSize.GetHeight()));
+    m_settings->PutLong("Timing", "leadin", m_leadInMs);
+    m_settings->PutLong("Timing", "step", m_stepMs);
 }

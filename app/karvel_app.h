@@ -17,11 +17,11 @@ public:
 
     bool OnInit() override;
 
-    // Reads the four settings; frameSize receives the stored main-window
+    // Reads the settings; frameSize receives the stored main-window
     // size, -1 x -1 when none is stored.
     void LoadSettings(wxSize* frameSize);
 
-    // Writes the four settings; called by the main window when it closes.
+    // Writes the settings; called by the main window when it closes.
     void SaveSettings(const wxSize& frameSize);
 
     // Shows the tip dialog modally from m_tipIndex, with its check box
@@ -36,6 +36,9 @@ public:
     wxString m_userDataDir;   // per-user folder of the settings file
     bool m_syncTimer = false; // stamp with the window's stopwatch instead of the media position
     wxSize m_previewSize{320, 240};
+    long m_leadInMs = 2000; // playing from a row starts this long before its stamp
+    long m_stepMs = 3000;   // a step back or forward while playing
+
 };
 
 wxDECLARE_APP(KarvelEditorApp);

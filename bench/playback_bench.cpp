@@ -33,6 +33,7 @@ public:
     static wxMediaCtrl* Media(KarvelFrameCode* f) { return f->*(&BenchPeer::m_mediaCtrl); }
     static wxTimer* Timer(KarvelFrameCode* f) { return f->*(&BenchPeer::m_timer); }
     static wxStopWatch& StopWatch(KarvelFrameCode* f) { return f->*(&BenchPeer::m_stopWatch); }
+    static wxLongLong_t& ClockStart(KarvelFrameCode* f) { return f->*(&BenchPeer::m_clockStartMs); }
     static karvel::CueTracker& Cues(KarvelFrameCode* f) { return f->*(&BenchPeer::m_cues); }
     static bool& Playing(KarvelFrameCode* f) { return f->*(&BenchPeer::m_playing); }
 };
@@ -89,9 +90,11 @@ double TickWithoutCue(KarvelFrameCode* frame, int rows)
     BenchPeer::Playing(frame) = true;
     karvel::CueTracker& cues = BenchPeer::Cues(frame);
     cues.Restart();
+    // The same clock position and a cue beyond it for both table sizes, so
+    // only the table differs.
     cues.cueRow = rows / 2;
-    cues.cueTime = rows / 2 * 100;
-    BenchPeer::StopWatch(frame).Start(cues.cueTime - 50);
+    cues.cueTime = 25000;
+    BenchPeer::StopWatch(frame).Start(2000);
     BenchPeer::StopWatch(frame).Pause();
     wxTimerEvent tick(*BenchPeer::Timer(frame));
     std::vector<double> samples;
@@ -176,6 +179,7 @@ int main(int argc, char** argv)
     frame->Show();
     BenchPeer::Timer(frame)->Stop(); // the benchmark sends the ticks
     wxGetApp().m_syncTimer = true;
+    BenchPeer::ClockStart(frame) = 0; // the stopwatch alone is the position
 
     wxMediaCtrl* media = BenchPeer::Media(frame);
     media->Load(wxString::FromUTF8(argv[1]));

@@ -51,17 +51,22 @@ Offset ParseOffset(const std::string& typed)
     return Offset{Offset::Valid, negative ? -*ms : *ms};
 }
 
+std::string ShiftedStamp(int32_t stampMs, int64_t offsetMs)
+{
+    int64_t ms = stampMs + offsetMs;
+    if (ms < 0) {
+        ms = 0;
+    }
+    return FormatMilliseconds(ms);
+}
+
 std::optional<std::string> ShiftedTimeCell(const std::string& cell, int64_t offsetMs)
 {
     const std::optional<int32_t> stamp = ParseTimeCell(cell);
     if (!stamp) {
         return std::nullopt;
     }
-    int64_t ms = *stamp + offsetMs;
-    if (ms < 0) {
-        ms = 0;
-    }
-    return FormatMilliseconds(ms);
+    return ShiftedStamp(*stamp, offsetMs);
 }
 
 std::optional<std::vector<std::string>> ShiftedTimeColumn(const std::vector<std::string>& cells,

@@ -36,6 +36,10 @@ std::optional<std::string> ShiftedTimeCell(const std::string& cell, int64_t offs
 std::optional<std::vector<std::string>> ShiftedTimeColumn(const std::vector<std::string>& cells,
                                                           int64_t offsetMs);
 
+// The time text of a stamp shifted by offsetMs, clamped at 0 and rounded to
+// centiseconds (halves up).
+std::string ShiftedStamp(int32_t stampMs, int64_t offsetMs);
+
 // The outcome of verifying a table.
 struct Verification {
     bool passed = true;

@@ -20,6 +20,22 @@ enum : int {
     kDeleteRow = 1104,
     kClearTimeStamps = 1105,
     kAddOffset = 1106,
+    // Timing aids: the Playback menu, nudging, undo and redo.
+    kPlayMenu = 1200,
+    kPauseMenu = 1201,
+    kPlayFromRow = 1202,        // the cursor row (Playback menu)
+    kPlayFromContextRow = 1203, // the context menu's row
+    kStepBack = 1204,
+    kStepForward = 1205,
+    kSpeed50 = 1206,
+    kSpeed75 = 1207,
+    kSpeed100 = 1208,
+    kUndo = 1210,
+    kRedo = 1211,
+    kNudgeEarlier = 1212,
+    kNudgeLater = 1213,
+    kNudgeEarlierFine = 1214,
+    kNudgeLaterFine = 1215,
     kOpen = wxID_OPEN,       // 5000
     kCloseTrack = wxID_CLOSE, // 5001
     kSave = wxID_SAVE,       // 5003

@@ -3,6 +3,7 @@
 #include "ids.h"
 #include "pictures.h"
 
+#include <wx/accel.h>
 #include <wx/bmpbuttn.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -23,6 +24,7 @@ struct MenuEntry {
     int id;
     const char* label; // with the accelerator after a tab, if any
     const char* help;
+    wxItemKind kind = wxITEM_NORMAL;
 };
 
 const MenuEntry kFileMenu[] = {
@@ -41,6 +43,33 @@ const MenuEntry kFileMenu[] = {
 const MenuEntry kEditMenu[] = {
     {ids::kClearTable, "Clear complete table", "Erase the complete table"},
     {ids::kVerify, "&Verify SYLT table", "Check that the SYLT data is correct"},
+    {wxID_SEPARATOR, nullptr, nullptr},
+    // The code side names the action in these labels as the table changes.
+    {ids::kUndo, "&Undo\tCtrl+Z", "Take back the last change to the table"},
+    {ids::kRedo, "&Redo\tCtrl+Y", "Make the change taken back again"},
+    {wxID_SEPARATOR, nullptr, nullptr},
+    {ids::kNudgeEarlier, "Stamp &earlier by 0.1 s\tAlt+Down",
+     "Move the time-stamp of the cursor row 100 ms earlier"},
+    {ids::kNudgeLater, "Stamp &later by 0.1 s\tAlt+Up",
+     "Move the time-stamp of the cursor row 100 ms later"},
+    {ids::kNudgeEarlierFine, "Stamp earlier by 0.01 s\tAlt+Shift+Down",
+     "Move the time-stamp of the cursor row 10 ms earlier"},
+    {ids::kNudgeLaterFine, "Stamp later by 0.01 s\tAlt+Shift+Up",
+     "Move the time-stamp of the cursor row 10 ms later"},
+};
+
+const MenuEntry kPlaybackMenu[] = {
+    {ids::kPlayMenu, "&Play\tF5", "Play the track from the slider position"},
+    {ids::kPauseMenu, "P&ause\tF6", "Pause playback"},
+    {ids::kPlayFromRow, "Play from &here\tF7",
+     "Play from a little before the time-stamp of the cursor row"},
+    {wxID_SEPARATOR, nullptr, nullptr},
+    {ids::kStepBack, "Step &back\tAlt+Left", "Jump back a few seconds"},
+    {ids::kStepForward, "Step &forward\tAlt+Right", "Jump ahead a few seconds"},
+    {wxID_SEPARATOR, nullptr, nullptr},
+    {ids::kSpeed50, "Speed 50%", "Play at half speed", wxITEM_RADIO},
+    {ids::kSpeed75, "Speed 75%", "Play at three quarters of the speed", wxITEM_RADIO},
+    {ids::kSpeed100, "Speed 100%", "Play at normal speed", wxITEM_RADIO},
 };
 
 const MenuEntry kHelpMenu[] = {
@@ -54,8 +83,9 @@ const MenuEntry kHelpMenu[] = {
 // "Save as..." is meant to show nothing in the status bar.
 class ExactHelpMenuItem : public wxMenuItem {
 public:
-    ExactHelpMenuItem(wxMenu* menu, int id, const wxString& label, const wxString& help)
-        : wxMenuItem(menu, id, label, help, wxITEM_NORMAL)
+    ExactHelpMenuItem(wxMenu* menu, int id, const wxString& label, const wxString& help,
+                      wxItemKind kind)
+        : wxMenuItem(menu, id, label, help, kind)
     {
         m_help = help;
     }
@@ -75,7 +105,7 @@ wxMenu* BuildMenu(const MenuEntry (&entries)[N])
             const wxString label = wxString::FromUTF8(e.label);
             const bool plainFirst = wxIsStockID(e.id) && !label.Contains("\t");
             auto* item = new ExactHelpMenuItem(menu, plainFirst ? wxID_ANY : e.id, label,
-                                               wxString::FromUTF8(e.help));
+                                               wxString::FromUTF8(e.help), e.kind);
             menu->Append(item);
             if (plainFirst) {
                 item->SetId(e.id);
@@ -135,11 +165,17 @@ void KarvelFrame::CreateMenus()
     m_menubar = new wxMenuBar(0);
     m_fileMenu = BuildMenu(kFileMenu);
     m_editMenu = BuildMenu(kEditMenu);
+    m_playbackMenu = BuildMenu(kPlaybackMenu);
     m_helpMenu = BuildMenu(kHelpMenu);
+    m_playbackMenu->Check(ids::kSpeed100, true);
     m_menubar->Append(m_fileMenu, "&File");
     m_menubar->Append(m_editMenu, "&Edit");
+    m_menubar->Append(m_playbackMenu, "&Playback");
     m_menubar->Append(m_helpMenu, "&Help");
     SetMenuBar(m_menubar);
+    // Redo's second shortcut, as in most editors.
+    wxAcceleratorEntry redo(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', ids::kRedo);
+    SetAcceleratorTable(wxAcceleratorTable(1, &redo));
 }
 
 void KarvelFrame::CreateToolBarTools()

@@ -50,6 +50,7 @@ protected:
     wxMenuBar* m_menubar;
     wxMenu* m_fileMenu;
     wxMenu* m_editMenu;
+    wxMenu* m_playbackMenu;
     wxMenu* m_helpMenu;
     wxToolBar* m_toolBar;
     wxGrid* m_grid;

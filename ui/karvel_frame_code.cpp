@@ -6,6 +6,7 @@
 #include "pictures.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/grid.h>
 #include <wx/mediactrl.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
@@ -35,6 +36,7 @@ KarvelFrameCode::KarvelFrameCode(const wxString& title, const wxSize& size)
 
     m_openDocument = [](const wxString& file) { return wxLaunchDefaultApplication(file); };
 
+    m_history.Reset(TableRows());
     m_timer = new wxTimer(this, ids::kTimer);
     ConnectOwnHandlers(true);
     m_playing = false;
@@ -50,25 +52,52 @@ KarvelFrameCode::~KarvelFrameCode()
 
 void KarvelFrameCode::ConnectOwnHandlers(bool connect)
 {
+    using Handler = void (KarvelFrameCode::*)(wxCommandEvent&);
+    struct MenuHandler {
+        int id;
+        Handler handler;
+    };
+    static const MenuHandler kMenuHandlers[] = {
+        {ids::kInsertRow, &KarvelFrameCode::OnInsertRow},
+        {ids::kDeleteRow, &KarvelFrameCode::OnDeleteRow},
+        {ids::kClearTimeStamps, &KarvelFrameCode::OnClearTimeStamps},
+        {ids::kAddOffset, &KarvelFrameCode::OnAddOffset},
+        {ids::kPlayMenu, &KarvelFrameCode::OnPlayMenu},
+        {ids::kPauseMenu, &KarvelFrameCode::OnPauseMenu},
+        {ids::kPlayFromRow, &KarvelFrameCode::OnPlayFromRow},
+        {ids::kPlayFromContextRow, &KarvelFrameCode::OnPlayFromRow},
+        {ids::kStepBack, &KarvelFrameCode::OnStep},
+        {ids::kStepForward, &KarvelFrameCode::OnStep},
+        {ids::kSpeed50, &KarvelFrameCode::OnSpeed},
+        {ids::kSpeed75, &KarvelFrameCode::OnSpeed},
+        {ids::kSpeed100, &KarvelFrameCode::OnSpeed},
+        {ids::kUndo, &KarvelFrameCode::OnUndo},
+        {ids::kRedo, &KarvelFrameCode::OnRedo},
+        {ids::kNudgeEarlier, &KarvelFrameCode::OnNudge},
+        {ids::kNudgeLater, &KarvelFrameCode::OnNudge},
+        {ids::kNudgeEarlierFine, &KarvelFrameCode::OnNudge},
+        {ids::kNudgeLaterFine, &KarvelFrameCode::OnNudge},
+    };
     if (connect) {
         Bind(wxEVT_MEDIA_STOP, &KarvelFrameCode::OnMediaStop, this, ids::kMediaCtrl);
         Bind(wxEVT_MEDIA_LOADED, &KarvelFrameCode::OnMediaLoaded, this, ids::kMediaCtrl);
         Bind(wxEVT_KEY_DOWN, &KarvelFrameCode::OnKeyDown, this);
         Bind(wxEVT_TIMER, &KarvelFrameCode::OnTimer, this, ids::kTimer);
-        Bind(wxEVT_MENU, &KarvelFrameCode::OnInsertRow, this, ids::kInsertRow);
-        Bind(wxEVT_MENU, &KarvelFrameCode::OnDeleteRow, this, ids::kDeleteRow);
-        Bind(wxEVT_MENU, &KarvelFrameCode::OnClearTimeStamps, this, ids::kClearTimeStamps);
-        Bind(wxEVT_MENU, &KarvelFrameCode::OnAddOffset, this, ids::kAddOffset);
+        for (const MenuHandler& h : kMenuHandlers) {
+            Bind(wxEVT_MENU, h.handler, this, h.id);
+        }
+        m_grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &KarvelFrameCode::OnTimeCellDoubleClick, this);
         Bind(wxEVT_MENU_HIGHLIGHT, &KarvelFrameCode::OnMenuHighlight, this);
     } else {
         Unbind(wxEVT_MEDIA_STOP, &KarvelFrameCode::OnMediaStop, this, ids::kMediaCtrl);
         Unbind(wxEVT_MEDIA_LOADED, &KarvelFrameCode::OnMediaLoaded, this, ids::kMediaCtrl);
         Unbind(wxEVT_KEY_DOWN, &KarvelFrameCode::OnKeyDown, this);
         Unbind(wxEVT_TIMER, &KarvelFrameCode::OnTimer, this, ids::kTimer);
-        Unbind(wxEVT_MENU, &KarvelFrameCode::OnInsertRow, this, ids::kInsertRow);
-        Unbind(wxEVT_MENU, &KarvelFrameCode::OnDeleteRow, this, ids::kDeleteRow);
-        Unbind(wxEVT_MENU, &KarvelFrameCode::OnClearTimeStamps, this, ids::kClearTimeStamps);
-        Unbind(wxEVT_MENU, &KarvelFrameCode::OnAddOffset, this, ids::kAddOffset);
+        for (const MenuHandler& h : kMenuHandlers) {
+            Unbind(wxEVT_MENU, h.handler, this, h.id);
+        }
+        m_grid->Unbind(wxEVT_GRID_CELL_LEFT_DCLICK, &KarvelFrameCode::OnTimeCellDoubleClick,
+                       this);
         Unbind(wxEVT_MENU_HIGHLIGHT, &KarvelFrameCode::OnMenuHighlight, this);
     }
 }

@@ -8,6 +8,7 @@
 #include "cue_tracker.h"
 #include "karvel_frame.h"
 #include "lyric_rows.h"
+#include "undo_history.h"
 
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+class wxGridEvent;
 class wxKeyEvent;
 class wxMenuEvent;
 class wxMediaCtrl;
@@ -27,9 +29,9 @@ public:
     ~KarvelFrameCode() override;
 
     // Stops playback as the commands that replace or close the table need
-    // it: the media stops, the clock and the table stop following it, and
-    // the playback row shows the stopped state at once (the media control's
-    // own stop notification may come later, or twice).
+    // it: the media holds still, the clock and the table stop following it,
+    // a lit row goes white, and the playback row shows the paused state at
+    // once; the next Play starts from the slider as after Pause.
     void StopPlayback();
 
 protected:
@@ -92,6 +94,41 @@ protected:
     void ShowHighlightChange(const karvel::HighlightChange& change);
     // Writes the playback position into the cursor row's time cell.
     void StampCursorRow();
+    // Runs the Edit or Playback menu item whose shortcut the key is; false
+    // when it is none.
+    bool RunMenuShortcut(const wxKeyEvent& event);
+    // Starts playback at start (ms): the media, the clock, the playback row
+    // and the cue search; used by Play and by playing from a row.
+    void StartPlayback(wxLongLong_t start);
+    // The playback position in ms, from the clock the synctimer setting
+    // chooses.
+    wxLongLong_t PlaybackPosition();
+
+    // Timing aids (timing_aids.cpp): the Playback menu, playing from a row,
+    // steps while playing, speed, and nudging a stamp.
+    void OnPlayMenu(wxCommandEvent& event);
+    void OnPauseMenu(wxCommandEvent& event);
+    void OnPlayFromRow(wxCommandEvent& event);
+    void OnTimeCellDoubleClick(wxGridEvent& event);
+    void OnStep(wxCommandEvent& event);
+    void OnSpeed(wxCommandEvent& event);
+    void OnNudge(wxCommandEvent& event);
+    // Plays from the lead-in before the stamp of row (or of the nearest
+    // stamped row above it; the start of the track when there is none).
+    void PlayFromRow(int row);
+    // Shows the speed in the status bar while it is not 100%.
+    void ShowSpeed();
+
+    // Undo and redo of table changes (undo_redo.cpp).
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    // Records the table as it is now as the change named action.
+    void RecordTableChange(const char* action);
+    // The table as loaded or emptied is a new document: no history; it
+    // counts as saved unless m_modified says otherwise.
+    void ResetTableHistory();
+    // Names the actions in the Undo and Redo items.
+    void UpdateUndoMenu();
 
     // LRC import and export (lrc_commands.cpp).
     void OnImportLrc(wxCommandEvent& event) override;
@@ -112,6 +149,8 @@ protected:
     std::vector<karvel::LyricRow> TableRows() const;
     void EmptyTable();
     void InsertRowsAboveEntryRow(const std::vector<karvel::LyricRow>& rows);
+    // Replaces a run of rows, as undo and redo give it.
+    void ReplaceRows(const karvel::RowReplacement& replacement);
 
     wxMediaCtrl* m_mediaCtrl;
     wxTimer* m_timer;
@@ -133,6 +172,16 @@ protected:
     // for; tests replace both.
     wxString m_mailcapPath = "/etc/mailcap";
     std::function<bool(const wxString& file)> m_openDocument;
+    // The media control was stopped (not paused): it must be paused before
+    // a seek takes effect. Its state reads stopped only some time later.
+    bool m_mediaStopped = false;
+    // A seek was asked for and the media position has not reached it yet.
+    bool m_seekPending = false;
+    // The stopwatch clock: playback started at m_clockStartMs; the
+    // stopwatch counts the wall time since, scaled by the speed.
+    wxLongLong_t m_clockStartMs = 0;
+    int m_speedPercent = 100;
+    karvel::UndoHistory m_history;
 
 private:
     void ConnectOwnHandlers(bool connect);

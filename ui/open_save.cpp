@@ -48,6 +48,7 @@ void KarvelFrameCode::OnOpen(wxCommandEvent&)
     m_modified = false; // lyrics taken from the USLT frame count as a change
     LoadLyrics();
     UpdateTitle();
+    ResetTableHistory();
 }
 
 bool KarvelFrameCode::LoadLyrics()
@@ -169,5 +170,6 @@ bool KarvelFrameCode::SaveTrack(bool saveAs)
         wxMessageBox(msg::kEmptyStamps, "Error", wxOK | wxICON_INFORMATION, this);
     }
     m_modified = false;
+    m_history.MarkSaved();
     return true;
 }

@@ -9,16 +9,20 @@
 #include "karvel_app.h"
 #include "messages.h"
 #include "table_commands.h"
+#include "timing_aids.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/accel.h>
 #include <wx/grid.h>
 #include <wx/mediactrl.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 using namespace karvel;
 
@@ -37,10 +41,29 @@ wxColour ToColour(Rgb rgb)
 
 } // namespace
 
+wxLongLong_t KarvelFrameCode::PlaybackPosition()
+{
+    const wxLongLong_t estimate =
+        ScaledClockPosition(m_clockStartMs, m_stopWatch.Time(), m_speedPercent);
+    if (wxGetApp().m_syncTimer) {
+        return estimate;
+    }
+    const wxLongLong_t media = m_mediaCtrl->Tell();
+    if (m_seekPending) {
+        // Until the seek of Play or a step has landed the player reports
+        // where it was, which would light or pass over the wrong rows.
+        if (!SeekLanded(media, estimate)) {
+            return estimate;
+        }
+        m_seekPending = false;
+    }
+    return media;
+}
+
 wxLongLong_t KarvelFrameCode::FormatTimeStamp(wxLongLong_t position, wxString& text)
 {
     if (position == -1) {
-        position = wxGetApp().m_syncTimer ? m_stopWatch.Time() / 10 : m_mediaCtrl->Tell() / 10;
+        position = PlaybackPosition() / 10;
     }
     text = wxString::FromUTF8(FormatCentiseconds(position));
     return position;
@@ -73,6 +96,12 @@ wxLongLong_t KarvelFrameCode::UpdatePosition()
 void KarvelFrameCode::OnMediaLoaded(wxMediaEvent&)
 {
     InitTrackPosition();
+    if (m_speedPercent != 100) {
+        // The chosen speed holds for the next track too. The player applies
+        // a rate by seeking to where it is, so this happens here, well
+        // before a Play seeks to its start.
+        m_mediaCtrl->SetPlaybackRate(m_speedPercent / 100.0);
+    }
 }
 
 void KarvelFrameCode::OnPlay(wxCommandEvent&)
@@ -85,10 +114,20 @@ void KarvelFrameCode::OnPlay(wxCommandEvent&)
     if (m_trackLength == 0) {
         InitTrackPosition(); // the length often arrives a little after the track loaded
     }
-    const wxLongLong_t start = static_cast<wxLongLong_t>(m_slider->GetValue()) * 10;
+    StartPlayback(static_cast<wxLongLong_t>(m_slider->GetValue()) * 10);
+}
+
+void KarvelFrameCode::StartPlayback(wxLongLong_t start)
+{
+    if (m_mediaStopped || m_mediaCtrl->GetState() == wxMEDIASTATE_STOPPED) {
+        m_mediaCtrl->Pause(); // a stopped player ignores seeks: it must be paused first
+        m_mediaStopped = false;
+    }
     m_mediaCtrl->Seek(start, wxFromStart);
     m_mediaCtrl->Play();
-    m_stopWatch.Start(static_cast<long>(start));
+    m_seekPending = true;
+    m_clockStartMs = start;
+    m_stopWatch.Start(0);
     m_playing = true;
     m_slider->Disable();
     m_playButton->Disable();
@@ -123,6 +162,7 @@ void KarvelFrameCode::OnMediaStop(wxMediaEvent& event)
     if (m_playing) {
         EnterPausedState();
     }
+    m_mediaStopped = true;
     event.Skip(); // the stop goes ahead
 }
 
@@ -131,7 +171,9 @@ void KarvelFrameCode::StopPlayback()
     if (m_playing) {
         EnterPausedState();
     }
-    m_mediaCtrl->Stop();
+    // Paused, not stopped: the player drops a seek that comes while a stop
+    // is still under way, and the next Play would start at 0.
+    m_mediaCtrl->Pause();
     ShowHighlightChange(m_cues.Restart());
 }
 
@@ -215,8 +257,32 @@ void KarvelFrameCode::ShowHighlightChange(const HighlightChange& change)
     }
 }
 
+bool KarvelFrameCode::RunMenuShortcut(const wxKeyEvent& event)
+{
+    // The table acts on arrow keys with any modifier, and it sees a key
+    // only after this window: shortcuts of the Edit and Playback menus run
+    // here, before the table can take them.
+    const int modifiers = event.GetModifiers() & (wxMOD_ALT | wxMOD_CONTROL | wxMOD_SHIFT);
+    for (wxMenu* menu : {m_editMenu, m_playbackMenu}) {
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
+            const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+            if (accel && accel->GetKeyCode() == event.GetKeyCode() &&
+                accel->GetFlags() == modifiers) {
+                wxCommandEvent command(wxEVT_MENU, item->GetId());
+                command.SetEventObject(this);
+                ProcessWindowEvent(command);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void KarvelFrameCode::OnKeyDown(wxKeyEvent& event)
 {
+    if (RunMenuShortcut(event)) {
+        return;
+    }
     if (event.GetKeyCode() != WXK_SPACE || m_mediaCtrl->GetState() != wxMEDIASTATE_PLAYING ||
         m_grid->GetGridCursorRow() < 0) {
         event.Skip();
@@ -239,4 +305,5 @@ void KarvelFrameCode::StampCursorRow()
         m_inCellChange = false;
     }
     ShowHighlightChange(m_cues.Stamped(row, cs * 10, GridTimeColumn(*m_grid)));
+    RecordTableChange("Stamp");
 }

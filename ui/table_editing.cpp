@@ -33,6 +33,7 @@ void KarvelFrameCode::OnCellChange(wxGridEvent& event)
         m_inCellChange = false;
     }
     m_modified = true;
+    RecordTableChange("Edit");
     event.Skip();
 }
 
@@ -46,6 +47,9 @@ wxMenu* KarvelFrameCode::CreateContextMenu() const
                  "Delete all time-stamps starting with this row");
     menu->Append(ids::kAddOffset, "Add an offset to next time-stamps",
                  "Add an offset to all time-stamps starting with this row");
+    menu->AppendSeparator();
+    menu->Append(ids::kPlayFromContextRow, "Play from here",
+                 "Play from a little before the time-stamp of this row");
     if (m_contextRow >= m_grid->GetNumberRows() - 1) {
         menu->Enable(ids::kDeleteRow, false); // the entry row stays
     }
@@ -78,6 +82,7 @@ void KarvelFrameCode::OnInsertRow(wxCommandEvent&)
     m_grid->InsertRows(m_contextRow, 1, true);
     m_grid->ForceRefresh();
     m_modified = true;
+    RecordTableChange("Insert Row");
 }
 
 void KarvelFrameCode::OnDeleteRow(wxCommandEvent&)
@@ -88,6 +93,7 @@ void KarvelFrameCode::OnDeleteRow(wxCommandEvent&)
     if (m_contextRow < m_grid->GetNumberRows() - 1) {
         m_grid->DeleteRows(m_contextRow, 1, true);
         m_modified = true;
+        RecordTableChange("Delete Row");
     }
     m_grid->ForceRefresh();
 }
@@ -102,6 +108,7 @@ void KarvelFrameCode::OnClearTimeStamps(wxCommandEvent&)
     }
     m_grid->ForceRefresh();
     m_modified = true;
+    RecordTableChange("Clear Time-stamps");
 }
 
 void KarvelFrameCode::OnAddOffset(wxCommandEvent&)
@@ -141,6 +148,7 @@ void KarvelFrameCode::OnAddOffset(wxCommandEvent&)
     }
     m_grid->ForceRefresh();
     m_modified = true;
+    RecordTableChange("Add Offset");
 }
 
 void KarvelFrameCode::OnClearTable(wxCommandEvent&)
@@ -154,4 +162,5 @@ void KarvelFrameCode::OnClearTable(wxCommandEvent&)
     CommitCellEdit();
     EmptyTable();
     m_modified = true;
+    RecordTableChange("Clear Table");
 }

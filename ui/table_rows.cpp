@@ -53,6 +53,22 @@ void KarvelFrameCode::InsertRowsAboveEntryRow(const std::vector<LyricRow>& rows)
     }
 }
 
+void KarvelFrameCode::ReplaceRows(const karvel::RowReplacement& replacement)
+{
+    if (replacement.removeCount > 0) {
+        m_grid->DeleteRows(replacement.first, replacement.removeCount, true);
+    }
+    if (!replacement.rows.empty()) {
+        m_grid->InsertRows(replacement.first, static_cast<int>(replacement.rows.size()), true);
+    }
+    for (size_t i = 0; i < replacement.rows.size(); ++i) {
+        const int row = replacement.first + static_cast<int>(i);
+        m_grid->SetCellValue(row, 0, wxString::FromUTF8(replacement.rows[i].time));
+        m_grid->SetCellValue(row, 1, wxString::FromUTF8(replacement.rows[i].text));
+    }
+    m_grid->ForceRefresh();
+}
+
 int GridTimeColumn::RowCount() const
 {
     return m_grid.GetNumberRows();

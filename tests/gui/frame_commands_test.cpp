@@ -98,7 +98,9 @@ struct MenuCase {
     const char* label;
     const char* accel; // as the toolkit prints the shortcut; "" for none
     const char* help;
-    const char* handler;
+    const char* handler; // of the layout class; "" for the timing aids, which
+                         // only the logic class handles (tested with it)
+    wxItemKind kind = wxITEM_NORMAL;
 };
 
 const MenuCase kMenuItems[] = {
@@ -115,9 +117,32 @@ const MenuCase kMenuItems[] = {
     {0, 5006, "Exit", "Alt+F4", "Quit the program", "OnExit"},
     {1, 1002, "Clear complete table", "", "Erase the complete table", "OnClearTable"},
     {1, 1003, "&Verify SYLT table", "", "Check that the SYLT data is correct", "OnVerify"},
-    {2, 5009, "&User Guide", "F1", "Open the manual", "OnUserGuide"},
-    {2, 5019, "&Tips...", "", "Show the \"tip of the day\" dialog", "OnTips"},
-    {2, 5014, "&About", "", "Display version information, web-site link and copyright.",
+    {1, wxID_SEPARATOR, "", "", "", ""},
+    {1, 1210, "&Undo", "Ctrl+Z", "Take back the last change to the table", ""},
+    {1, 1211, "&Redo", "Ctrl+Y", "Make the change taken back again", ""},
+    {1, wxID_SEPARATOR, "", "", "", ""},
+    {1, 1212, "Stamp &earlier by 0.1 s", "Alt+Down",
+     "Move the time-stamp of the cursor row 100 ms earlier", ""},
+    {1, 1213, "Stamp &later by 0.1 s", "Alt+Up", "Move the time-stamp of the cursor row 100 ms later",
+     ""},
+    {1, 1214, "Stamp earlier by 0.01 s", "Alt+Shift+Down",
+     "Move the time-stamp of the cursor row 10 ms earlier", ""},
+    {1, 1215, "Stamp later by 0.01 s", "Alt+Shift+Up",
+     "Move the time-stamp of the cursor row 10 ms later", ""},
+    {2, 1200, "&Play", "F5", "Play the track from the slider position", ""},
+    {2, 1201, "P&ause", "F6", "Pause playback", ""},
+    {2, 1202, "Play from &here", "F7", "Play from a little before the time-stamp of the cursor row",
+     ""},
+    {2, wxID_SEPARATOR, "", "", "", ""},
+    {2, 1204, "Step &back", "Alt+Left", "Jump back a few seconds", ""},
+    {2, 1205, "Step &forward", "Alt+Right", "Jump ahead a few seconds", ""},
+    {2, wxID_SEPARATOR, "", "", "", ""},
+    {2, 1206, "Speed 50%", "", "Play at half speed", "", wxITEM_RADIO},
+    {2, 1207, "Speed 75%", "", "Play at three quarters of the speed", "", wxITEM_RADIO},
+    {2, 1208, "Speed 100%", "", "Play at normal speed", "", wxITEM_RADIO},
+    {3, 5009, "&User Guide", "F1", "Open the manual", "OnUserGuide"},
+    {3, 5019, "&Tips...", "", "Show the \"tip of the day\" dialog", "OnTips"},
+    {3, 5014, "&About", "", "Display version information, web-site link and copyright.",
      "OnAbout"},
 };
 
@@ -125,12 +150,13 @@ TEST_F(FrameCommandsTest, MenusHoldTheirItemsInOrderWithLabelsShortcutsAndHelp)
 {
     wxMenuBar* bar = m_frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
     EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Playback");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
 
-    size_t next[3] = {0, 0, 0};
+    size_t next[4] = {0, 0, 0, 0};
     for (const MenuCase& c : kMenuItems) {
         SCOPED_TRACE(::testing::Message() << "menu " << c.menu << " item " << next[c.menu] << " "
                                           << c.label);
@@ -142,7 +168,7 @@ TEST_F(FrameCommandsTest, MenusHoldTheirItemsInOrderWithLabelsShortcutsAndHelp)
             continue;
         }
         EXPECT_EQ(item->GetId(), c.id);
-        EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
+        EXPECT_EQ(item->GetKind(), c.kind);
         EXPECT_EQ(bar->FindItem(c.id), item);
         const wxString withAccel = *c.accel ? wxString(c.label) + "\t" + c.accel : wxString(c.label);
         EXPECT_EQ(item->GetItemLabel(), withAccel);
@@ -159,7 +185,7 @@ TEST_F(FrameCommandsTest, MenusHoldTheirItemsInOrderWithLabelsShortcutsAndHelp)
             EXPECT_EQ(accel, nullptr);
         }
     }
-    for (int m = 0; m < 3; ++m) {
+    for (int m = 0; m < 4; ++m) {
         EXPECT_EQ(bar->GetMenu(m)->GetMenuItemCount(), next[m]) << "menu " << m;
     }
 }
@@ -184,7 +210,7 @@ TEST_F(FrameCommandsTest, HighlightingAMenuItemShowsItsHelpInTheStatusBar)
 TEST_F(FrameCommandsTest, EveryMenuItemRunsExactlyOneHandlerOnce)
 {
     for (const MenuCase& c : kMenuItems) {
-        if (c.id == wxID_SEPARATOR) {
+        if (c.id == wxID_SEPARATOR || *c.handler == '\0') {
             continue;
         }
         SCOPED_TRACE(c.label);

@@ -24,6 +24,11 @@ public:
     static wxMediaCtrl* Media(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_mediaCtrl); }
     static wxTimer* Timer(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_timer); }
     static wxStopWatch& StopWatch(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_stopWatch); }
+    static bool& SeekPending(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_seekPending); }
+    static wxLongLong_t& ClockStart(KarvelFrameCode* f)
+    {
+        return f->*(&PlaybackPeer::m_clockStartMs);
+    }
     static CueTracker& Cues(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_cues); }
     static wxLongLong_t& TrackLength(KarvelFrameCode* f)
     {
@@ -156,6 +161,7 @@ protected:
     {
         Timer()->Stop();
         wxGetApp().m_syncTimer = true;
+        PlaybackPeer::ClockStart(m_editor) = 0;
         PlaybackPeer::StopWatch(m_editor).Start(ms);
         PlaybackPeer::StopWatch(m_editor).Pause();
         wxTimerEvent tick(*Timer());
@@ -238,11 +244,13 @@ TEST_F(PlaybackTest, TheEndOfTheTrackLeavesThePausedStateAfterBothStops)
     EXPECT_GE(Slider()->GetValue(), TrackLength() / 10 - 40);
     EXPECT_EQ(TimeText(), wxString::FromUTF8(FormatCentiseconds(Slider()->GetValue())));
 
-    // Play again from the start.
-    DragSlider(0);
+    // Play again from a position chosen after the end: the stopped player
+    // takes the seek.
+    DragSlider(150);
     Play();
     EXPECT_EQ(State(), kPlaying);
-    EXPECT_TRUE(WaitForPosition(100));
+    EXPECT_TRUE(WaitForPosition(1500));
+    EXPECT_LT(Media()->Tell(), 2600);
     Pause();
 }
 
@@ -259,6 +267,23 @@ TEST_F(PlaybackTest, ADragWhilePausedMovesOnlyTheSliderAndTheTimeUntilPlay)
     EXPECT_EQ(Cues().cueRow, 4) << "the search starts at the slider";
     EXPECT_TRUE(WaitForPosition(2500));
     EXPECT_LT(Media()->Tell(), 3500);
+    Pause();
+}
+
+TEST_F(PlaybackTest, TicksRightAfterPlayDoNotShowWhereThePlayerHadPaused)
+{
+    Play();
+    ASSERT_TRUE(WaitForPosition(2200));
+    Pause();
+    DragSlider(0);
+    Play();
+    // The player may still report 2.2 s until its seek lands: the tick must
+    // neither show it nor light the rows up to it.
+    wxTimerEvent tick(*Timer());
+    m_editor->ProcessWindowEvent(tick);
+    EXPECT_LT(TimeText(), "00:00.50");
+    EXPECT_EQ(Cues().highlightRow, -1);
+    EXPECT_EQ(Cues().cueRow, 0);
     Pause();
 }
 
@@ -298,6 +323,8 @@ TEST_F(PlaybackTest, TheSynctimerSettingChoosesTheClock)
     Media()->Seek(1230);
     ASSERT_TRUE(WaitFor([&] { return Media()->Tell() == 1230; }));
     Timer()->Stop();
+    PlaybackPeer::SeekPending(m_editor) = false;
+    PlaybackPeer::ClockStart(m_editor) = 0;
     PlaybackPeer::StopWatch(m_editor).Start(2500);
     PlaybackPeer::StopWatch(m_editor).Pause();
 

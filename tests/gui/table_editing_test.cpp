@@ -73,7 +73,7 @@ TEST_F(TableEditingTest, TypingIntoTheEntryRowWithTheEditorAppendsExactlyOneRow)
 // ---------------------------------------------------------------------------
 // The context menu.
 
-TEST_F(TableEditingTest, ContextMenuHoldsFourCommandsAndGreysDeleteOnTheEntryRow)
+TEST_F(TableEditingTest, ContextMenuHoldsItsCommandsAndGreysDeleteOnTheEntryRow)
 {
     struct Item {
         int id;
@@ -88,6 +88,8 @@ TEST_F(TableEditingTest, ContextMenuHoldsFourCommandsAndGreysDeleteOnTheEntryRow
          "Delete all time-stamps starting with this row"},
         {1106, "Add an offset to next time-stamps",
          "Add an offset to all time-stamps starting with this row"},
+        {wxID_SEPARATOR, "", ""},
+        {1203, "Play from here", "Play from a little before the time-stamp of this row"},
     };
     for (const int row : {0, 3, 4}) {
         SCOPED_TRACE(::testing::Message() << "row " << row);
@@ -149,7 +151,7 @@ TEST_F(TableEditingTest, RightClickOffersTheMenuForTheClickedRow)
 
     // Escape closes the menu: nothing happens.
     const std::vector<bool> onEntryRow = RightClick(Grid(), m_editor, 4, {WXK_ESCAPE});
-    EXPECT_EQ(onEntryRow, (std::vector<bool>{true, false, true, true, true}));
+    EXPECT_EQ(onEntryRow, (std::vector<bool>{true, false, true, true, true, true, true}));
     EXPECT_EQ(EditorPeer::ContextRow(m_editor), 4);
     Flush();
     EXPECT_EQ(TableRows(), WithEntryRow(e));
@@ -157,7 +159,7 @@ TEST_F(TableEditingTest, RightClickOffersTheMenuForTheClickedRow)
 
     // The first item inserts a row above the clicked one.
     const std::vector<bool> onRow2 = RightClick(Grid(), m_editor, 2, {WXK_DOWN, WXK_RETURN});
-    EXPECT_EQ(onRow2, (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(onRow2, (std::vector<bool>{true, true, true, true, true, true, true}));
     EXPECT_EQ(EditorPeer::ContextRow(m_editor), 2);
     EXPECT_TRUE(WaitFor([&] { return Grid()->GetNumberRows() == 6; }, 10000));
     EXPECT_EQ(TableRows(), WithEntryRow({e[0], e[1], {}, e[2], e[3]}));
