@@ -38,7 +38,6 @@ public:
     wxSize m_previewSize{320, 240};
     long m_leadInMs = 2000; // playing from a row starts this long before its stamp
     long m_stepMs = 3000;   // a step back or forward while playing
-
 };
 
 wxDECLARE_APP(KarvelEditorApp);
