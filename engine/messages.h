@@ -194,6 +194,8 @@ inline std::string OutputError(const std::string& reason)
 {
     return "Error writing standard output" + (reason.empty() ? std::string() : ": " + reason) +
            ".";
+}
+
 // The playback speed in the status bar, while it is not 100%.
 inline std::string SpeedShown(int percent)
 {
