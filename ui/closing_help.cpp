@@ -65,6 +65,7 @@ void KarvelFrameCode::OnCloseTrack(wxCommandEvent&)
     m_timeText->Disable();
     m_timeText->SetValue(wxEmptyString);
     m_modified = false;
+    ResetTableHistory();
 }
 
 void KarvelFrameCode::OnExit(wxCommandEvent&)

@@ -48,6 +48,7 @@ void KarvelFrameCode::OnImportLrc(wxCommandEvent&)
     EmptyTable();
     InsertRowsAboveEntryRow(imported.rows);
     m_modified = true;
+    RecordTableChange("Import LRC");
 }
 
 void KarvelFrameCode::OnExportLrc(wxCommandEvent&)

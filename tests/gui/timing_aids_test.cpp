@@ -316,6 +316,12 @@ TEST_F(TimingAidsTest, EveryKindOfChangeIsUndoneAndRedone)
              Grid()->SetGridCursor(3, 0);
              Command(ids::kNudgeLater);
          }},
+        {"Import LRC",
+         [&] {
+             const std::string lrc = TrackPath("words.lrc");
+             WriteFile(lrc, "[00:01.00]Hello\n[00:02.00]world\n");
+             wxTEST_DIALOG(Command(ids::kImportLrc), ExpectFileDialog(lrc));
+         }},
     };
     const Rows loaded = WithEntryRow(kRows);
     for (const Case& c : cases) {
@@ -378,6 +384,11 @@ TEST_F(TimingAidsTest, SavingMarksTheStateThatUndoReturnsToAndOpeningClearsTheHi
     EXPECT_TRUE(Modified()) << "the saved table had the row deleted";
     Command(ids::kRedo);
     EXPECT_FALSE(Modified()) << "back at the saved state";
+
+    ContextCommand(ids::kDeleteRow, 0);
+    Modified() = false;
+    Command(ids::kCloseTrack);
+    EXPECT_EQ(UndoLabel(), "&Undo\tCtrl+Z") << "closing clears the history";
 
     Open(m_track);
     EXPECT_EQ(UndoLabel(), "&Undo\tCtrl+Z");
