@@ -26,6 +26,11 @@ public:
     KarvelFrameCode(const wxString& title, const wxSize& size);
     ~KarvelFrameCode() override;
 
+    // Opens path as the track: the player loads it and the table shows its
+    // lyrics. Any question about unsaved changes comes before. Also used at
+    // start-up for a track named on the command line.
+    bool OpenTrack(const wxString& path);
+
     // Stops playback as the commands that replace or close the table need
     // it: the media stops, the clock and the table stop following it, and
     // the playback row shows the stopped state at once (the media control's

@@ -38,16 +38,21 @@ void KarvelFrameCode::OnOpen(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK) {
         return;
     }
-    const wxString path = dialog.GetPath();
+    OpenTrack(dialog.GetPath());
+}
+
+bool KarvelFrameCode::OpenTrack(const wxString& path)
+{
     if (!m_mediaCtrl->Load(path)) {
         wxMessageBox("Failure to open the file for playback.", "Error", wxOK | wxICON_ERROR, this);
-        return;
+        return false;
     }
     m_trackFile = path;
     m_trackFolder = FolderPart(path);
     m_modified = false; // lyrics taken from the USLT frame count as a change
     LoadLyrics();
     UpdateTitle();
+    return true;
 }
 
 bool KarvelFrameCode::LoadLyrics()
