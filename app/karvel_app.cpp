@@ -7,6 +7,7 @@
 #include "timing_aids.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/tipdlg.h>
@@ -56,6 +57,12 @@ bool KarvelEditorApp::OnInit()
     }
     auto* frame = new KarvelFrameCode("Karvel Editor", frameSize);
     frame->Show(true);
+    // "karveleditor TRACK.mp3", as a file manager's "Open with" runs it.
+    if (argc > 1) {
+        wxFileName track(argv[1]);
+        track.MakeAbsolute();
+        frame->OpenTrack(track.GetFullPath());
+    }
     if (m_tipIndex >= 0) {
         frame->Update(); // drawn before the modal dialog opens
         ShowTips(frame);

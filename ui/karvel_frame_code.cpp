@@ -10,9 +10,29 @@
 #include <wx/mediactrl.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/dnd.h>
 #include <wx/utils.h>
 
 using namespace karvel;
+
+namespace {
+
+// Files dropped on the window go to KarvelFrameCode::DropFile, the first
+// one only.
+class TrackDropTarget : public wxFileDropTarget {
+public:
+    explicit TrackDropTarget(KarvelFrameCode* frame) : m_frame(frame) {}
+
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
+    {
+        return !files.empty() && m_frame->DropFile(files[0]);
+    }
+
+private:
+    KarvelFrameCode* m_frame;
+};
+
+} // namespace
 
 KarvelFrameCode::KarvelFrameCode(const wxString& title, const wxSize& size)
     : KarvelFrame(title, size)
@@ -37,6 +57,8 @@ KarvelFrameCode::KarvelFrameCode(const wxString& title, const wxSize& size)
     m_openDocument = [](const wxString& file) { return wxLaunchDefaultApplication(file); };
 
     m_history.Reset(TableRows());
+    SetDropTarget(new TrackDropTarget(this));
+
     m_timer = new wxTimer(this, ids::kTimer);
     ConnectOwnHandlers(true);
     m_playing = false;

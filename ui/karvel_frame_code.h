@@ -28,6 +28,16 @@ public:
     KarvelFrameCode(const wxString& title, const wxSize& size);
     ~KarvelFrameCode() override;
 
+    // Opens path as the track: the player loads it and the table shows its
+    // lyrics. Any question about unsaved changes comes before. Also used at
+    // start-up for a track named on the command line.
+    bool OpenTrack(const wxString& path);
+
+    // A file dropped on the window: an MP3 track is opened (after the
+    // unsaved-changes question), an LRC file imported into the table.
+    // False when nothing was done with it.
+    bool DropFile(const wxString& path);
+
     // Stops playback as the commands that replace or close the table need
     // it: the media holds still, the clock and the table stop following it,
     // a lit row goes white, and the playback row shows the paused state at
@@ -133,6 +143,8 @@ protected:
     // LRC import and export (lrc_commands.cpp).
     void OnImportLrc(wxCommandEvent& event) override;
     void OnExportLrc(wxCommandEvent& event) override;
+    // Replaces the table with the LRC file's lyrics; reports a failure.
+    bool ImportLrcPath(const std::string& path);
 
     // Closing the track, leaving, and the Help menu (closing_help.cpp).
     void OnCloseTrack(wxCommandEvent& event) override;

@@ -6,6 +6,7 @@
 #include "file_patterns.h"
 #include "lrc_exchange.h"
 #include "messages.h"
+#include "path_names.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -36,12 +37,16 @@ void KarvelFrameCode::OnImportLrc(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK) {
         return;
     }
-    const std::string path = dialog.GetPath().utf8_string();
+    ImportLrcPath(dialog.GetPath().utf8_string());
+}
+
+bool KarvelFrameCode::ImportLrcPath(const std::string& path)
+{
     const LrcImport imported = ImportLrcFile(path);
     if (imported.status != ImportStatus::Imported) {
         wxMessageBox(wxString::FromUTF8(ImportMessage(imported.status, path, imported.error)), "Error",
                      wxOK | wxICON_ERROR, this);
-        return;
+        return false;
     }
     // No question about unsaved edits: the import replaces the table and
     // counts as a change of its own, saved or dropped like any other.
@@ -49,6 +54,23 @@ void KarvelFrameCode::OnImportLrc(wxCommandEvent&)
     InsertRowsAboveEntryRow(imported.rows);
     m_modified = true;
     RecordTableChange("Import LRC");
+    return true;
+}
+
+bool KarvelFrameCode::DropFile(const wxString& path)
+{
+    if (HasExtension(path.utf8_string(), "mp3")) {
+        StopPlayback();
+        return AskSaveChanges() && OpenTrack(path);
+    }
+    if (HasExtension(path.utf8_string(), "lrc")) {
+        if (!CheckTrackOpen()) {
+            return false;
+        }
+        CommitCellEdit();
+        return ImportLrcPath(path.utf8_string());
+    }
+    return false;
 }
 
 void KarvelFrameCode::OnExportLrc(wxCommandEvent&)

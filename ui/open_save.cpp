@@ -38,10 +38,14 @@ void KarvelFrameCode::OnOpen(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK) {
         return;
     }
-    const wxString path = dialog.GetPath();
+    OpenTrack(dialog.GetPath());
+}
+
+bool KarvelFrameCode::OpenTrack(const wxString& path)
+{
     if (!m_mediaCtrl->Load(path)) {
         wxMessageBox("Failure to open the file for playback.", "Error", wxOK | wxICON_ERROR, this);
-        return;
+        return false;
     }
     m_trackFile = path;
     m_trackFolder = FolderPart(path);
@@ -49,6 +53,7 @@ void KarvelFrameCode::OnOpen(wxCommandEvent&)
     LoadLyrics();
     UpdateTitle();
     ResetTableHistory();
+    return true;
 }
 
 bool KarvelFrameCode::LoadLyrics()

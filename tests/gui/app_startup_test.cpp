@@ -1,13 +1,18 @@
 // Start-up and shutdown of the editor: the folders, the settings read at
 // start and written at close, the main window's size and the tip of the day.
 #include "app_session.h"
+#include "editor_session.h"
 
 #include <wx/filename.h>
 
 #include <filesystem>
 
+#include <wx/grid.h>
+
 namespace karvel::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 using StartupTest = AppSession;
 
@@ -174,6 +179,43 @@ TEST_F(StartupTest, SettingsFileIsWrittenOnlyOnClose)
     EXPECT_EQ(Stored("Settings", "synctimer"), "0");
     EXPECT_EQ(Stored("Position", "frame"), "640 480");
     EXPECT_EQ(Stored("Position", "preview"), "320 240");
+}
+
+TEST_F(StartupTest, ATrackNamedOnTheCommandLineIsOpenedAtStart)
+{
+    WriteSettings("[Settings]\ntip=-1\n");
+    TempDir dir;
+    const std::string track = dir.File("Named Song.mp3");
+    WriteFile(track, ExampleTag() + ToneAudio());
+    // A relative name, as a shell passes it.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    std::string program = kProgramName;
+    std::string relative = "Named Song.mp3";
+    char* args[] = {program.data(), relative.data(), nullptr};
+    wxGetApp().argc = 2;
+    wxGetApp().argv.Init(2, args);
+
+    wxFrame* frame = Start();
+    wxGetApp().argc = 1;
+    wxGetApp().argv.Init(1, args);
+    fs::current_path(before);
+    ASSERT_NE(frame, nullptr);
+    auto* editor = dynamic_cast<KarvelFrameCode*>(frame);
+    EXPECT_EQ(EditorPeer::TrackFile(editor).utf8_string(), track);
+    EXPECT_EQ(frame->GetTitle(), "Karvel Editor - Named Song.mp3");
+    wxGrid* grid = EditorPeer::Grid(editor);
+    ASSERT_EQ(grid->GetNumberRows(), 5);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "00:12.34");
+    EXPECT_EQ(grid->GetCellValue(0, 1), "Hel");
+    EXPECT_FALSE(EditorPeer::Modified(editor));
+}
+
+TEST(DesktopEntry, OpensMp3FilesFromAFileManager)
+{
+    const std::string entry = ReadFile(KARVEL_DESKTOP_ENTRY);
+    EXPECT_NE(entry.find("\nExec=karveleditor %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nMimeType=audio/mpeg;\n"), std::string::npos) << entry;
 }
 
 } // namespace

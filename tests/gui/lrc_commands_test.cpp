@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include <wx/dnd.h>
+
 namespace karvel::testing {
 namespace {
 
@@ -274,6 +276,39 @@ TEST_F(LrcCommandsTest, ExportOfTheTrackOntoItselfIsRefused)
 
 // ---------------------------------------------------------------------------
 // Without a track.
+
+// ---------------------------------------------------------------------------
+// Files dropped on the window.
+
+TEST_F(LrcCommandsTest, DroppingAnLrcImportsItAndAnMp3OpensItAfterTheQuestion)
+{
+    auto* target = dynamic_cast<wxFileDropTarget*>(m_editor->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    const auto drop = [&](const std::string& path) {
+        wxArrayString files;
+        files.Add(wxString::FromUTF8(path));
+        return target->OnDropFiles(10, 10, files);
+    };
+
+    const std::string lrc = TrackPath("Lyrics.LRC");
+    WriteFile(lrc, "[00:01.00]One\n");
+    EXPECT_TRUE(drop(lrc)); // no dialog
+    EXPECT_EQ(TableRows(), WithEntryRow({{"00:01.00", "One"}}));
+    EXPECT_TRUE(Modified());
+
+    const std::string other = MakeTrack("other.MP3", Tag(3, 0, Frame(3, "SYLT", SyltBody({{"\nOther", 500}}))));
+    MessageBoxSeen seen;
+    wxTEST_DIALOG(EXPECT_FALSE(drop(other)), ExpectMessage(wxID_CANCEL, &seen));
+    EXPECT_EQ(seen.message, kUnsavedMessage);
+    EXPECT_EQ(TrackFile().utf8_string(), m_track);
+
+    wxTEST_DIALOG(EXPECT_TRUE(drop(other)), ExpectMessage(wxID_NO));
+    EXPECT_EQ(TrackFile().utf8_string(), other);
+    EXPECT_EQ(TableRows(), WithEntryRow({{"00:00.50", "Other"}}));
+    EXPECT_FALSE(Modified());
+
+    EXPECT_FALSE(drop(TrackPath("notes.txt"))) << "other files are not taken";
+}
 
 using LrcWithoutTrackTest = EditorSession;
 
