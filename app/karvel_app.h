@@ -36,6 +36,7 @@ public:
     wxString m_userDataDir;   // per-user folder of the settings file
     bool m_syncTimer = false; // stamp with the window's stopwatch instead of the media position
     wxSize m_previewSize{320, 240};
+    bool m_usltOnSave = false; // a save also writes the lyrics as LRC into USLT
 };
 
 wxDECLARE_APP(KarvelEditorApp);

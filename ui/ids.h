@@ -20,6 +20,7 @@ enum : int {
     kDeleteRow = 1104,
     kClearTimeStamps = 1105,
     kAddOffset = 1106,
+    kUsltOnSave = 1110, // Options menu
     kOpen = wxID_OPEN,       // 5000
     kCloseTrack = wxID_CLOSE, // 5001
     kSave = wxID_SAVE,       // 5003
