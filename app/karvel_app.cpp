@@ -83,6 +83,7 @@ void KarvelEditorApp::LoadSettings(wxSize* frameSize)
 {
     m_tipIndex = m_settings->GetLong("Settings", "tip");
     m_syncTimer = m_settings->GetLong("Settings", "synctimer") != 0;
+    m_usltOnSave = m_settings->GetLong("Settings", "usltonsave") != 0;
     m_previewSize = ToWxSize(app::ParseStoredSize(
         m_settings->GetString("Position", "preview", "").utf8_string(), {320, 240}));
     *frameSize = ToWxSize(app::ParseStoredSize(
@@ -97,6 +98,7 @@ void KarvelEditorApp::SaveSettings(const wxSize& frameSize)
 {
     m_settings->PutLong("Settings", "tip", m_tipIndex);
     m_settings->PutLong("Settings", "synctimer", m_syncTimer ? 1 : 0);
+    m_settings->PutLong("Settings", "usltonsave", m_usltOnSave ? 1 : 0);
     m_settings->PutString("Position", "frame",
                           app::FormatStoredSize(frameSize.GetWidth(), frameSize.GetHeight()));
     m_settings->PutString("Position", "preview",

@@ -38,6 +38,7 @@ public:
     wxSize m_previewSize{320, 240};
     long m_leadInMs = 2000; // playing from a row starts this long before its stamp
     long m_stepMs = 3000;   // a step back or forward while playing
+    bool m_usltOnSave = false; // a save also writes the lyrics as LRC into USLT
 };
 
 wxDECLARE_APP(KarvelEditorApp);

@@ -36,6 +36,7 @@ enum : int {
     kNudgeLater = 1213,
     kNudgeEarlierFine = 1214,
     kNudgeLaterFine = 1215,
+    kUsltOnSave = 1110, // Options menu
     kOpen = wxID_OPEN,       // 5000
     kCloseTrack = wxID_CLOSE, // 5001
     kSave = wxID_SAVE,       // 5003

@@ -8,6 +8,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/grid.h>
 #include <wx/mediactrl.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/dnd.h>
@@ -58,6 +59,14 @@ KarvelFrameCode::KarvelFrameCode(const wxString& title, const wxSize& size)
 
     m_history.Reset(TableRows());
     SetDropTarget(new TrackDropTarget(this));
+
+    // Options: the toolkit keeps the check; the save and the settings read it.
+    auto* options = new wxMenu();
+    options->AppendCheckItem(ids::kUsltOnSave, "Also write lyrics into &USLT on save",
+                             "On saving, also store the lyrics as LRC text in the plain-lyrics "
+                             "frame (USLT), which most players read");
+    options->Check(ids::kUsltOnSave, wxGetApp().m_usltOnSave);
+    GetMenuBar()->Insert(GetMenuBar()->GetMenuCount() - 1, options, "&Options");
 
     m_timer = new wxTimer(this, ids::kTimer);
     ConnectOwnHandlers(true);
@@ -130,6 +139,7 @@ void KarvelFrameCode::OnClose(wxCloseEvent& event)
         return; // the save failed: the window stays open and nothing is stored
     }
     m_timer->Stop();
+    wxGetApp().m_usltOnSave = GetMenuBar()->IsChecked(ids::kUsltOnSave);
     wxGetApp().SaveSettings(GetSize());
     event.Skip();
 }

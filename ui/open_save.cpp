@@ -1,6 +1,7 @@
 // Opening a track, saving it, and the state around them: the title, the
 // open-track check and the unsaved-changes question.
 #include "karvel_frame_code.h"
+#include "ids.h"
 
 #include "file_patterns.h"
 #include "messages.h"
@@ -11,6 +12,7 @@
 #include <wx/filedlg.h>
 #include <wx/grid.h>
 #include <wx/mediactrl.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 
 using namespace karvel;
@@ -158,8 +160,12 @@ bool KarvelFrameCode::SaveTrack(bool saveAs)
         UpdateTitle();
     }
 
+    SaveOptions options;
+    if (GetMenuBar()->IsChecked(ids::kUsltOnSave)) {
+        options.uslt = UsltForm::Lrc; // a hand-written USLT frame stays
+    }
     const SaveResult result =
-        SaveRows(source.utf8_string(), m_trackFile.utf8_string(), TableRows());
+        SaveRows(source.utf8_string(), m_trackFile.utf8_string(), TableRows(), options);
     if (!result.Saved()) {
         // A failed Save as keeps the track it came from: the edits can
         // still be saved there or elsewhere.

@@ -302,6 +302,35 @@ TEST_F(OpenSaveTest, SaveCommitsTheEditInProgress)
     EXPECT_EQ(StoredRows(path)[0], (LyricRow{"00:12.34", "Changed"}));
 }
 
+// Options > Also write lyrics into USLT on save: off by default; checked, a
+// save also stores the lyrics as line-level LRC in a USLT frame.
+TEST_F(OpenSaveTest, UsltOnSaveOption)
+{
+    wxMenuBar* menus = m_editor->GetMenuBar();
+    ASSERT_NE(menus->FindItem(ids::kUsltOnSave), nullptr);
+    EXPECT_EQ(menus->GetMenuLabelText(menus->GetMenuCount() - 2), "Options");
+    EXPECT_FALSE(menus->IsChecked(ids::kUsltOnSave));
+
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "checked" : "not checked");
+        menus->Check(ids::kUsltOnSave, checked);
+        const std::string path = MakeTrack(checked ? "on.mp3" : "off.mp3", ExampleTag());
+        Open(path);
+        StartEditing(0, 1, "Changed");
+        Command(ids::kSave);
+        ASSERT_FALSE(Modified());
+        const TrackLyrics read = ReadTrackLyrics(path, kLrcTableLayout);
+        if (checked) {
+            ASSERT_EQ(read.usltFrames.size(), 1u);
+            EXPECT_TRUE(IsLrcShaped(read.usltFrames[0].text)) << read.usltFrames[0].text;
+            EXPECT_EQ(read.usltFrames[0].text.rfind("[00:12.34]Changed", 0), 0u);
+        } else {
+            EXPECT_TRUE(read.usltFrames.empty());
+        }
+    }
+    menus->Check(ids::kUsltOnSave, false);
+}
+
 TEST_F(OpenSaveTest, AnEditCommittedByACommandDoesNotComeBackLater)
 {
     const std::string first = MakeTrack("first.mp3", ExampleTag());
