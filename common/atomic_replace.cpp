@@ -47,6 +47,21 @@ std::string FreshName(const std::string& preferred)
     return name;
 }
 
+// The rule the kernel applies to links in shared folders such as /tmp
+// (fs.protected_symlinks): a link in a sticky folder anyone may write is
+// followed only when it belongs to the follower or to the folder's owner.
+// Following links by hand must not lose that protection: else another user
+// could point a name there at any file the caller may write.
+bool MayFollow(const std::string& link, const struct stat& linkInfo)
+{
+    struct stat folder;
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) {
+        return false;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folder.st_uid;
+}
+
 } // namespace
 
 bool ResolveLinks(const std::string& path, std::string* resolved, int* error)
@@ -57,6 +72,10 @@ bool ResolveLinks(const std::string& path, std::string* resolved, int* error)
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             *resolved = current; // a missing file is created under this name
             return true;
+        }
+        if (!MayFollow(current, info)) {
+            *error = EACCES;
+            return false;
         }
         std::vector<char> link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());

@@ -89,7 +89,8 @@ private:
 };
 
 // The file a path names after following every link (the path itself when it
-// is no link). The file need not exist; a link cycle gives ELOOP.
+// is no link). The file need not exist; a link cycle gives ELOOP, and a
+// link that another user put in a shared folder such as /tmp gives EACCES.
 bool ResolveLinks(const std::string& path, std::string* resolved, int* error);
 
 } // namespace karvel::fileio

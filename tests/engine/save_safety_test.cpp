@@ -253,6 +253,53 @@ TEST_F(SaveSafety, SymlinkedTrackStaysALink)
     }
 }
 
+// In a shared folder (sticky, anyone may write: /tmp), a link is followed
+// only when it is the saver's or the folder owner's, as the kernel follows
+// them there: another user's link must not aim a save or an export at any
+// file the saver may write.
+TEST_F(SaveSafety, LinksOfOtherUsersInASharedFolderNotFollowed)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to set up links of two users";
+    }
+    const std::string shared = dir_.File("shared");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    WriteFile(other_, "precious");
+    const struct {
+        const char* what;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"another user's link", kNobody, false},
+        {"the saver's own link", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(other_, "precious");
+        const std::string lrcLink = shared + "/out.lrc";
+        const std::string trackLink = shared + "/out.mp3";
+        for (const std::string& link : {lrcLink, trackLink}) {
+            fs::remove(link);
+            fs::create_symlink(other_, link);
+            ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        }
+        const ExportResult exported = ExportLrcFile(track_, lrcLink);
+        EXPECT_EQ(exported.Exported(), c.followed) << ExportMessage(exported);
+        WriteFile(other_, "precious");
+        const SaveResult saved = SaveRows(track_, trackLink, kRows);
+        EXPECT_EQ(saved.Saved(), c.followed) << SaveMessage(saved);
+        if (!c.followed) {
+            EXPECT_EQ(saved.status, SaveStatus::NotWritable);
+            EXPECT_NE(SaveMessage(saved).find("Permission denied"), std::string::npos);
+            EXPECT_EQ(ReadFile(other_), "precious");
+        }
+        EXPECT_TRUE(fs::is_symlink(lrcLink));
+        EXPECT_TRUE(fs::is_symlink(trackLink));
+        EXPECT_EQ(Names(shared), (std::set<std::string>{"out.lrc", "out.mp3"}));
+    }
+}
+
 // The other names of a hard-linked track keep the old bytes: the save makes
 // a new file and renames it over one name.
 TEST_F(SaveSafety, HardLinksSplit)
