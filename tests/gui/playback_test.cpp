@@ -4,6 +4,7 @@
 // hand, with the clock frozen at a chosen time, where waiting for the real
 // clock would make a test slow or flaky.
 #include "editor_session.h"
+#include "playback_peer.h"
 
 #include "karvel_app.h"
 #include "table_commands.h"
@@ -15,37 +16,6 @@
 
 namespace karvel::testing {
 namespace {
-
-// The window's playback members.
-class PlaybackPeer : public KarvelFrameCode {
-public:
-    PlaybackPeer() = delete;
-
-    static wxMediaCtrl* Media(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_mediaCtrl); }
-    static wxTimer* Timer(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_timer); }
-    static wxStopWatch& StopWatch(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_stopWatch); }
-    static bool& SeekPending(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_seekPending); }
-    static wxLongLong_t& ClockStart(KarvelFrameCode* f)
-    {
-        return f->*(&PlaybackPeer::m_clockStartMs);
-    }
-    static CueTracker& Cues(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_cues); }
-    static wxLongLong_t& TrackLength(KarvelFrameCode* f)
-    {
-        return f->*(&PlaybackPeer::m_trackLength);
-    }
-    static bool& Playing(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_playing); }
-    static wxSlider* Slider(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_slider); }
-    static wxTextCtrl* TimeText(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_timeText); }
-    static wxBitmapButton* PlayButton(KarvelFrameCode* f)
-    {
-        return f->*(&PlaybackPeer::m_playButton);
-    }
-    static wxBitmapButton* PauseButton(KarvelFrameCode* f)
-    {
-        return f->*(&PlaybackPeer::m_pauseButton);
-    }
-};
 
 // The lyrics of the playback track: a row every half second from 0.50 s.
 const Rows kSongRows = {
@@ -515,14 +485,6 @@ TEST_F(PlaybackTest, StopPlaybackStopsTheMediaTheClockAndTheHighlight)
 // Stamping.
 
 // Presses the space bar on the real keyboard path with the table focused.
-void PressSpace(wxGrid* grid)
-{
-    grid->SetFocus();
-    Flush();
-    wxUIActionSimulator keys;
-    keys.Char(WXK_SPACE);
-}
-
 TEST_F(PlaybackTest, ASpacePressDuringPlaybackStampsTheCursorRowWithTheMediaPosition)
 {
     Grid()->SetGridCursor(2, 0);
@@ -538,7 +500,7 @@ TEST_F(PlaybackTest, ASpacePressDuringPlaybackStampsTheCursorRowWithTheMediaPosi
         event.Skip();
     };
     m_editor->Bind(wxEVT_KEY_DOWN, beforeKey); // runs before OnKeyDown (newest first)
-    PressSpace(Grid());
+    PressSpaceOn(Grid());
     ASSERT_TRUE(WaitFor([&] { return Grid()->GetCellValue(2, 0) != "00:01.50"; }));
     const wxFileOffset after = Media()->Tell();
     m_editor->Unbind(wxEVT_KEY_DOWN, beforeKey);
@@ -563,7 +525,7 @@ TEST_F(PlaybackTest, StampingWithTheStopwatchClockLandsNearTheMediaPosition)
     Play();
     ASSERT_TRUE(WaitForPosition(500));
     const wxFileOffset before = Media()->Tell();
-    PressSpace(Grid());
+    PressSpaceOn(Grid());
     ASSERT_TRUE(WaitFor([&] { return Grid()->GetCellValue(1, 0) != "00:01.00"; }));
     const wxFileOffset after = Media()->Tell();
     const auto ms = ParseTimeCell(Grid()->GetCellValue(1, 0).utf8_string());
@@ -579,7 +541,7 @@ TEST_F(PlaybackTest, StampingTheEntryRowAppendsARowAndMovesTheCursorIntoIt)
     ASSERT_TRUE(WaitFor([&] { return Media()->GetState() == wxMEDIASTATE_PLAYING; }));
     Grid()->SetGridCursor(6, 1); // the entry row
     TickAt(3210);
-    PressSpace(Grid());
+    PressSpaceOn(Grid());
     ASSERT_TRUE(WaitFor([&] { return Grid()->GetNumberRows() == 8; }));
     EXPECT_EQ(Grid()->GetCellValue(6, 0), "00:03.21");
     EXPECT_EQ(TableRows().back(), LyricRow{});
@@ -593,7 +555,7 @@ TEST_F(PlaybackTest, TheSpaceBarWhilePausedAndOtherKeysWhilePlayingReachTheTable
 {
     // Paused: the space opens the cell's editor as in any table.
     Grid()->SetGridCursor(0, 1);
-    PressSpace(Grid());
+    PressSpaceOn(Grid());
     EXPECT_TRUE(WaitFor([&] { return Grid()->IsCellEditControlShown(); }));
     Grid()->HideCellEditControl();
     Grid()->DisableCellEditControl();

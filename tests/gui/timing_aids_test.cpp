@@ -2,6 +2,7 @@
 // from a row, steps while playing, slower speeds, nudging stamps, and undo
 // and redo of every change to the table.
 #include "editor_session.h"
+#include "playback_peer.h"
 
 #include "karvel_app.h"
 #include "timing_aids.h"
@@ -14,32 +15,6 @@
 
 namespace karvel::testing {
 namespace {
-
-class TimingPeer : public KarvelFrameCode {
-public:
-    TimingPeer() = delete;
-    static wxMediaCtrl* Media(KarvelFrameCode* f) { return f->*(&TimingPeer::m_mediaCtrl); }
-    static wxTimer* Timer(KarvelFrameCode* f) { return f->*(&TimingPeer::m_timer); }
-    static wxLongLong_t& TrackLength(KarvelFrameCode* f)
-    {
-        return f->*(&TimingPeer::m_trackLength);
-    }
-    static bool& Playing(KarvelFrameCode* f) { return f->*(&TimingPeer::m_playing); }
-    static wxSlider* Slider(KarvelFrameCode* f) { return f->*(&TimingPeer::m_slider); }
-    static CueTracker& Cues(KarvelFrameCode* f) { return f->*(&TimingPeer::m_cues); }
-    static wxMenu* EditMenu(KarvelFrameCode* f) { return f->*(&TimingPeer::m_editMenu); }
-    static wxMenu* PlaybackMenu(KarvelFrameCode* f) { return f->*(&TimingPeer::m_playbackMenu); }
-    static void ResetHistory(KarvelFrameCode* f) { (f->*(&TimingPeer::ResetTableHistory))(); }
-};
-
-// Presses the space bar on the real keyboard path with the table focused.
-void PressSpaceOn(wxGrid* grid)
-{
-    grid->SetFocus();
-    Flush();
-    wxUIActionSimulator keys;
-    keys.Char(WXK_SPACE);
-}
 
 // Rows a second apart from 0.50 s; row 2 has no stamp.
 const Rows kRows = {
@@ -68,7 +43,7 @@ protected:
         m_track = TrackPath("song.mp3");
         WriteFile(m_track, TrackTag() + ReadFile(KARVEL_PLAYBACK_TRACK));
         Open(m_track);
-        ASSERT_TRUE(WaitFor([&] { return TimingPeer::TrackLength(m_editor) > 0; }));
+        ASSERT_TRUE(WaitFor([&] { return PlaybackPeer::TrackLength(m_editor) > 0; }));
         FillTable(WithEntryRow(kRows));
         ResetHistory();
     }
@@ -88,13 +63,13 @@ protected:
     void ResetHistory()
     {
         Modified() = false;
-        TimingPeer::ResetHistory(m_editor);
+        PlaybackPeer::ResetHistory(m_editor);
     }
 
-    wxMediaCtrl* Media() { return TimingPeer::Media(m_editor); }
-    bool Playing() { return TimingPeer::Playing(m_editor); }
-    wxString UndoLabel() { return TimingPeer::EditMenu(m_editor)->GetLabel(ids::kUndo); }
-    wxString RedoLabel() { return TimingPeer::EditMenu(m_editor)->GetLabel(ids::kRedo); }
+    wxMediaCtrl* Media() { return PlaybackPeer::Media(m_editor); }
+    bool Playing() { return PlaybackPeer::Playing(m_editor); }
+    wxString UndoLabel() { return PlaybackPeer::EditMenu(m_editor)->GetLabel(ids::kUndo); }
+    wxString RedoLabel() { return PlaybackPeer::EditMenu(m_editor)->GetLabel(ids::kRedo); }
 
     bool WaitForPlaying()
     {
@@ -146,8 +121,8 @@ TEST_F(TimingAidsTest, PlayingFromARowStartsTheLeadInBeforeItsStamp)
             ContextCommand(ids::kPlayFromContextRow, c.row);
         }
         EXPECT_TRUE(Playing());
-        EXPECT_EQ(TimingPeer::Slider(m_editor)->GetValue(), c.startCs);
-        EXPECT_EQ(TimingPeer::Cues(m_editor).cueRow, c.firstCue);
+        EXPECT_EQ(PlaybackPeer::Slider(m_editor)->GetValue(), c.startCs);
+        EXPECT_EQ(PlaybackPeer::Cues(m_editor).cueRow, c.firstCue);
         const wxFileOffset position = SettledPosition();
         EXPECT_GE(position, c.startCs * 10);
         EXPECT_LT(position, c.startCs * 10 + 600);
@@ -175,7 +150,7 @@ TEST_F(TimingAidsTest, StepsJumpWhilePlayingWithoutStoppingAndStayInsideTheTrack
     wxFileOffset position = SettledPosition();
     EXPECT_GE(position, 3200);
     EXPECT_LT(position, 3900);
-    EXPECT_EQ(TimingPeer::Cues(m_editor).cueRow, 3) << "the search starts again from the step";
+    EXPECT_EQ(PlaybackPeer::Cues(m_editor).cueRow, 3) << "the search starts again from the step";
 
     Command(ids::kStepBack);
     position = SettledPosition();
@@ -193,7 +168,7 @@ TEST_F(TimingAidsTest, StepsJumpWhilePlayingWithoutStoppingAndStayInsideTheTrack
 TEST_F(TimingAidsTest, AStepWhilePausedMovesWhereTheNextPlayStarts)
 {
     wxGetApp().m_stepMs = 1000;
-    wxSlider* slider = TimingPeer::Slider(m_editor);
+    wxSlider* slider = PlaybackPeer::Slider(m_editor);
     slider->SetValue(100);
     Command(ids::kStepForward);
     EXPECT_EQ(slider->GetValue(), 200);
@@ -207,7 +182,7 @@ TEST_F(TimingAidsTest, TheStepKeysReachTheWindowAndNotTheTable)
 {
     Command(ids::kPlayMenu);
     ASSERT_TRUE(WaitFor([&] { return Media()->Tell() >= 200; }));
-    TimingPeer::Timer(m_editor)->Stop(); // no highlight moves the cursor meanwhile
+    PlaybackPeer::Timer(m_editor)->Stop(); // no highlight moves the cursor meanwhile
     Grid()->SetGridCursor(1, 0);
     Grid()->SetFocus();
     Flush();
@@ -227,11 +202,11 @@ TEST_F(TimingAidsTest, AtHalfSpeedTheStampStillLandsOnTheMediaPosition)
         SCOPED_TRACE(syncTimer ? "stopwatch clock" : "media clock");
         wxGetApp().m_syncTimer = syncTimer;
         m_editor->StopPlayback();
-        TimingPeer::Slider(m_editor)->SetValue(0);
+        PlaybackPeer::Slider(m_editor)->SetValue(0);
         Command(ids::kSpeed50);
         Flush(); // the player takes a new rate as a seek of its own
         EXPECT_EQ(m_editor->GetStatusBar()->GetStatusText(), "Speed 50%");
-        EXPECT_TRUE(TimingPeer::PlaybackMenu(m_editor)->IsChecked(ids::kSpeed50));
+        EXPECT_TRUE(PlaybackPeer::PlaybackMenu(m_editor)->IsChecked(ids::kSpeed50));
         Command(ids::kPlayMenu);
         // The player reports where it paused until the seek to 0 has landed.
         ASSERT_TRUE(WaitFor([&] { return Media()->Tell() < 250; }));
