@@ -92,6 +92,13 @@ void KarvelEditorApp::LoadSettings(wxSize* frameSize)
         m_settings->GetString("Timing", "leadin", "").utf8_string(), karvel::kDefaultLeadInMs));
     m_stepMs = static_cast<long>(karvel::TimingSetting(
         m_settings->GetString("Timing", "step", "").utf8_string(), karvel::kDefaultStepMs));
+    std::vector<std::string> recent;
+    for (size_t i = 0; i < app::RecentTracks::kLimit; ++i) {
+        recent.push_back(m_settings
+                             ->GetString(app::kRecentSection, app::RecentTrackKey(i), "")
+                             .utf8_string());
+    }
+    m_recentTracks = app::RecentTracks::FromStored(recent);
 }
 
 void KarvelEditorApp::SaveSettings(const wxSize& frameSize)
@@ -105,4 +112,15 @@ void KarvelEditorApp::SaveSettings(const wxSize& frameSize)
                           app::FormatStoredSize(m_previewSize.GetWidth(), m_previewSize.GetHeight()));
     m_settings->PutLong("Timing", "leadin", m_leadInMs);
     m_settings->PutLong("Timing", "step", m_stepMs);
+    // Keys past the end of the list are emptied where they hold a path:
+    // one left over from a longer list would come back at the next start.
+    const std::vector<std::string>& recent = m_recentTracks.Paths();
+    for (size_t i = 0; i < app::RecentTracks::kLimit; ++i) {
+        const wxString key = app::RecentTrackKey(i);
+        if (i < recent.size()) {
+            m_settings->PutString(app::kRecentSection, key, wxString::FromUTF8(recent[i]));
+        } else if (!m_settings->GetString(app::kRecentSection, key, "").empty()) {
+            m_settings->PutString(app::kRecentSection, key, "");
+        }
+    }
 }

@@ -6,6 +6,8 @@
 #include <wx/app.h>
 #include <wx/gdicmn.h>
 
+#include "recent_tracks.h"
+
 #include <memory>
 
 class IniProfile;
@@ -39,6 +41,7 @@ public:
     long m_leadInMs = 2000; // playing from a row starts this long before its stamp
     long m_stepMs = 3000;   // a step back or forward while playing
     bool m_usltOnSave = false; // a save also writes the lyrics as LRC into USLT
+    karvel::app::RecentTracks m_recentTracks; // File > Recent tracks, newest first
 };
 
 wxDECLARE_APP(KarvelEditorApp);

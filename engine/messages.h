@@ -82,6 +82,12 @@ inline std::string NotDurable(const std::string& path, const std::string& reason
            reason + ".\nThe new track may not be durable: a system crash now could still lose it.";
 }
 
+inline std::string RecentTrackMissing(const std::string& path)
+{
+    return "The track \"" + path +
+           "\" cannot be found any more.\nIt has been taken off the list of recent tracks.";
+}
+
 inline constexpr char kInvalidLrc[] = "Invalid LRC file, or insufficient memory";
 
 inline std::string ErrorOpeningLrc(const std::string& path)

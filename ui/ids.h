@@ -37,6 +37,11 @@ enum : int {
     kNudgeEarlierFine = 1214,
     kNudgeLaterFine = 1215,
     kUsltOnSave = 1110, // Options menu
+    // File > Recent tracks: the submenu, its eight entries, the empty list.
+    kRecentTracks = 1300,
+    kRecentTrack1 = 1301,
+    kRecentTrackLast = kRecentTrack1 + 7,
+    kNoRecentTracks = 1309,
     kOpen = wxID_OPEN,       // 5000
     kCloseTrack = wxID_CLOSE, // 5001
     kSave = wxID_SAVE,       // 5003

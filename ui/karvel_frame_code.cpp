@@ -67,6 +67,7 @@ KarvelFrameCode::KarvelFrameCode(const wxString& title, const wxSize& size)
                              "frame (USLT), which most players read");
     options->Check(ids::kUsltOnSave, wxGetApp().m_usltOnSave);
     GetMenuBar()->Insert(GetMenuBar()->GetMenuCount() - 1, options, "&Options");
+    AddRecentMenu();
 
     m_timer = new wxTimer(this, ids::kTimer);
     ConnectOwnHandlers(true);
@@ -118,6 +119,8 @@ void KarvelFrameCode::ConnectOwnHandlers(bool connect)
             Bind(wxEVT_MENU, h.handler, this, h.id);
         }
         m_grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &KarvelFrameCode::OnTimeCellDoubleClick, this);
+        Bind(wxEVT_MENU, &KarvelFrameCode::OnRecentTrack, this, ids::kRecentTrack1,
+             ids::kRecentTrackLast);
         Bind(wxEVT_MENU_HIGHLIGHT, &KarvelFrameCode::OnMenuHighlight, this);
     } else {
         Unbind(wxEVT_MEDIA_STOP, &KarvelFrameCode::OnMediaStop, this, ids::kMediaCtrl);
@@ -130,6 +133,8 @@ void KarvelFrameCode::ConnectOwnHandlers(bool connect)
         m_grid->Unbind(wxEVT_GRID_CELL_LEFT_DCLICK, &KarvelFrameCode::OnTimeCellDoubleClick,
                        this);
         Unbind(wxEVT_MENU_HIGHLIGHT, &KarvelFrameCode::OnMenuHighlight, this);
+        Unbind(wxEVT_MENU, &KarvelFrameCode::OnRecentTrack, this, ids::kRecentTrack1,
+               ids::kRecentTrackLast);
     }
 }
 

@@ -140,6 +140,13 @@ protected:
     // Names the actions in the Undo and Redo items.
     void UpdateUndoMenu();
 
+    // File > Recent tracks (recent_tracks_menu.cpp).
+    void AddRecentMenu();
+    void UpdateRecentMenu();
+    // Puts path first in the list of recent tracks.
+    void RememberTrack(const wxString& path);
+    void OnRecentTrack(wxCommandEvent& event);
+
     // LRC import and export (lrc_commands.cpp).
     void OnImportLrc(wxCommandEvent& event) override;
     void OnExportLrc(wxCommandEvent& event) override;
@@ -194,6 +201,7 @@ protected:
     wxLongLong_t m_clockStartMs = 0;
     int m_speedPercent = 100;
     karvel::UndoHistory m_history;
+    wxMenu* m_recentMenu = nullptr;
 
 private:
     void ConnectOwnHandlers(bool connect);

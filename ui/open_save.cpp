@@ -51,6 +51,7 @@ bool KarvelFrameCode::OpenTrack(const wxString& path)
     }
     m_trackFile = path;
     m_trackFolder = FolderPart(path);
+    RememberTrack(path);
     m_modified = false; // lyrics taken from the USLT frame count as a change
     LoadLyrics();
     UpdateTitle();
@@ -182,5 +183,8 @@ bool KarvelFrameCode::SaveTrack(bool saveAs)
     }
     m_modified = false;
     m_history.MarkSaved();
+    if (m_trackFile != source) {
+        RememberTrack(m_trackFile); // saved under a new name
+    }
     return true;
 }
