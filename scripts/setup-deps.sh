@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev python3 python3-mutagen libtag1-dev
   # the editor window: wxWidgets with its media control, and MP3 playback
   libwxgtk3.2-dev libwxgtk-media3.2-dev gstreamer1.0-plugins-good
+  # GStreamer's own headers: slower playback keeps the pitch (scaletempo)
+  libgstreamer1.0-dev
   # GUI tests under a virtual display (lame encodes their MP3 track),
   # screenshots and the user guide
   xvfb xauth xdotool imagemagick groff lame

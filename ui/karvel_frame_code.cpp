@@ -4,6 +4,7 @@
 #include "ids.h"
 #include "karvel_app.h"
 #include "pictures.h"
+#include "pitch_keeper.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/grid.h>
@@ -43,6 +44,8 @@ KarvelFrameCode::KarvelFrameCode(const wxString& title, const wxSize& size)
     m_modified = false;
     m_inCellChange = false;
 
+    // Before the media control makes its player, so that the player gets it.
+    KeepPitchAtSlowerSpeeds();
     // Plays sound only; it is placed in no sizer.
     m_mediaCtrl = new wxMediaCtrl(this, ids::kMediaCtrl, wxEmptyString, wxDefaultPosition,
                                   wxDefaultSize, 0, wxEmptyString, wxDefaultValidator,

@@ -5,6 +5,7 @@
 #include "playback_peer.h"
 
 #include "karvel_app.h"
+#include "pitch_keeper.h"
 #include "timing_aids.h"
 
 #include <wx/bmpbuttn.h>
@@ -233,6 +234,18 @@ TEST_F(TimingAidsTest, AtHalfSpeedTheStampStillLandsOnTheMediaPosition)
     }
     Command(ids::kSpeed100);
     EXPECT_EQ(m_editor->GetStatusBar()->GetStatusText(), "");
+}
+
+TEST_F(TimingAidsTest, ThePlayerKeepsThePitchThroughScaletempo)
+{
+    // The window's player was made when the window was; every window's
+    // player gets the filter.
+    const int before = PlayersKeepingPitch();
+    ASSERT_GE(before, 1) << "the player has no scaletempo filter";
+    auto* other = new KarvelFrameCode("other", wxSize(200, 100));
+    EXPECT_EQ(PlayersKeepingPitch(), before + 1);
+    other->Destroy();
+    Flush();
 }
 
 // ---------------------------------------------------------------------------
