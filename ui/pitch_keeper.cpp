@@ -48,14 +48,10 @@ static void karvel_pitch_tracer_init(KarvelPitchTracer* self)
     gst_tracing_register_hook(GST_TRACER(self), "element-new", G_CALLBACK(OnElementNew));
 }
 
-namespace karvel {
+namespace {
 
-bool KeepPitchAtSlowerSpeeds()
+bool InstallHook()
 {
-    static bool installed = false;
-    if (installed) {
-        return true;
-    }
     // The media control starts GStreamer the same way; a second start is a
     // no-op, so whichever comes first does it.
     if (!gst_init_check(nullptr, nullptr, nullptr)) {
@@ -67,9 +63,18 @@ bool KeepPitchAtSlowerSpeeds()
     }
     gst_object_unref(scaletempo);
     // Kept for the life of the program: the hook belongs to it.
-    g_object_new(karvel_pitch_tracer_get_type(), nullptr);
-    installed = true;
-    return true;
+    static gpointer tracer = g_object_new(karvel_pitch_tracer_get_type(), nullptr);
+    return tracer != nullptr;
+}
+
+} // namespace
+
+namespace karvel {
+
+bool KeepPitchAtSlowerSpeeds()
+{
+    static const bool installed = InstallHook();
+    return installed;
 }
 
 int PlayersKeepingPitch()
