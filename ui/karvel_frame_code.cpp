@@ -37,7 +37,9 @@ private:
 } // namespace
 
 KarvelFrameCode::KarvelFrameCode(const wxString& title, const wxSize& size)
-    : KarvelFrame(title, size)
+    : KarvelFrame(title, size),
+      m_columns(m_grid->GetColSize(0), m_grid->GetColSize(1), kTimeTextPadding,
+                kLyricsMinimumWidth)
 {
     m_stopWatch.Start(0);
     SetIcons(wxIconBundle(PictureBundle(Picture::WindowIcon).GetIcon(wxSize(32, 32))));
@@ -124,6 +126,8 @@ void KarvelFrameCode::ConnectOwnHandlers(bool connect)
         m_grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &KarvelFrameCode::OnTimeCellDoubleClick, this);
         Bind(wxEVT_MENU, &KarvelFrameCode::OnRecentTrack, this, ids::kRecentTrack1,
              ids::kRecentTrackLast);
+        m_grid->Bind(wxEVT_SIZE, &KarvelFrameCode::OnTableSize, this);
+        m_grid->Bind(wxEVT_GRID_COL_SIZE, &KarvelFrameCode::OnColumnDragged, this);
         Bind(wxEVT_MENU_HIGHLIGHT, &KarvelFrameCode::OnMenuHighlight, this);
     } else {
         Unbind(wxEVT_MEDIA_STOP, &KarvelFrameCode::OnMediaStop, this, ids::kMediaCtrl);
@@ -135,6 +139,8 @@ void KarvelFrameCode::ConnectOwnHandlers(bool connect)
         }
         m_grid->Unbind(wxEVT_GRID_CELL_LEFT_DCLICK, &KarvelFrameCode::OnTimeCellDoubleClick,
                        this);
+        m_grid->Unbind(wxEVT_SIZE, &KarvelFrameCode::OnTableSize, this);
+        m_grid->Unbind(wxEVT_GRID_COL_SIZE, &KarvelFrameCode::OnColumnDragged, this);
         Unbind(wxEVT_MENU_HIGHLIGHT, &KarvelFrameCode::OnMenuHighlight, this);
         Unbind(wxEVT_MENU, &KarvelFrameCode::OnRecentTrack, this, ids::kRecentTrack1,
                ids::kRecentTrackLast);

@@ -2,9 +2,10 @@
 // state, and the handlers that give the commands their behaviour. Each group
 // of handlers lives in a source file of its own: open_save.cpp,
 // table_editing.cpp, verification.cpp, playback.cpp, lrc_commands.cpp,
-// closing_help.cpp.
+// closing_help.cpp, timing_aids.cpp, undo_redo.cpp, table_columns.cpp.
 #pragma once
 
+#include "column_layout.h"
 #include "cue_tracker.h"
 #include "karvel_frame.h"
 #include "lyric_rows.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class wxGridEvent;
+class wxGridSizeEvent;
 class wxKeyEvent;
 class wxMenuEvent;
 class wxMediaCtrl;
@@ -132,10 +134,14 @@ protected:
     // Undo and redo of table changes (undo_redo.cpp).
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
-    // Records the table as it is now as the change named action.
-    void RecordTableChange(const char* action);
+    // Records the table as it is now as the change named action. Every
+    // change passes here, so the time column is fitted here too: to the
+    // time cell of changedRow when the change touched that row alone (a
+    // stamp must not walk the table), else to the whole column.
+    void RecordTableChange(const char* action, int changedRow = -1);
     // The table as loaded or emptied is a new document: no history; it
-    // counts as saved unless m_modified says otherwise.
+    // counts as saved unless m_modified says otherwise. The time column
+    // is fitted to it.
     void ResetTableHistory();
     // Names the actions in the Undo and Redo items.
     void UpdateUndoMenu();
@@ -146,6 +152,18 @@ protected:
     // Puts path first in the list of recent tracks.
     void RememberTrack(const wxString& path);
     void OnRecentTrack(wxCommandEvent& event);
+
+    // The columns' widths (table_columns.cpp): the lyrics column fills the
+    // table's width, the time column fits its texts, a dragged width stays.
+    void OnTableSize(wxSizeEvent& event);
+    void OnColumnDragged(wxGridSizeEvent& event);
+    // Fits the time column to its label and every time cell (one walk).
+    void FitTimeColumn();
+    // Widens the time column if the time cell of row needs more room.
+    void WidenTimeColumn(int row);
+    // Gives the table the widths of m_columns for its present width.
+    void ApplyColumnWidths();
+    int TextWidth(const wxString& text, const wxFont& font) const;
 
     // LRC import and export (lrc_commands.cpp).
     void OnImportLrc(wxCommandEvent& event) override;
@@ -202,6 +220,8 @@ protected:
     int m_speedPercent = 100;
     karvel::UndoHistory m_history;
     wxMenu* m_recentMenu = nullptr;
+    // Starts from the widths the layout gives the columns.
+    karvel::ColumnLayout m_columns;
 
 private:
     void ConnectOwnHandlers(bool connect);

@@ -305,5 +305,5 @@ void KarvelFrameCode::StampCursorRow()
         m_inCellChange = false;
     }
     ShowHighlightChange(m_cues.Stamped(row, cs * 10, GridTimeColumn(*m_grid)));
-    RecordTableChange("Stamp");
+    RecordTableChange("Stamp", row);
 }

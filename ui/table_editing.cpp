@@ -33,7 +33,7 @@ void KarvelFrameCode::OnCellChange(wxGridEvent& event)
         m_inCellChange = false;
     }
     m_modified = true;
-    RecordTableChange("Edit");
+    RecordTableChange("Edit", row);
     event.Skip();
 }
 

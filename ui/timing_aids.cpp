@@ -139,5 +139,5 @@ void KarvelFrameCode::OnNudge(wxCommandEvent& event)
     }
     m_grid->SetCellValue(row, 0, wxString::FromUTF8(*nudged));
     m_modified = true;
-    RecordTableChange("Nudge");
+    RecordTableChange("Nudge", row);
 }

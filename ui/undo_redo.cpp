@@ -10,10 +10,16 @@
 
 using namespace karvel;
 
-void KarvelFrameCode::RecordTableChange(const char* action)
+void KarvelFrameCode::RecordTableChange(const char* action, int changedRow)
 {
-    if (m_history.Record(action, TableRows())) {
-        UpdateUndoMenu();
+    if (!m_history.Record(action, TableRows())) {
+        return;
+    }
+    UpdateUndoMenu();
+    if (changedRow >= 0) {
+        WidenTimeColumn(changedRow);
+    } else {
+        FitTimeColumn();
     }
 }
 
@@ -21,6 +27,7 @@ void KarvelFrameCode::ResetTableHistory()
 {
     m_history.Reset(TableRows(), !m_modified);
     UpdateUndoMenu();
+    FitTimeColumn();
 }
 
 void KarvelFrameCode::UpdateUndoMenu()
@@ -45,6 +52,7 @@ void KarvelFrameCode::OnUndo(wxCommandEvent&)
     ReplaceRows(m_history.Undo());
     m_modified = m_history.Modified();
     UpdateUndoMenu();
+    FitTimeColumn();
 }
 
 void KarvelFrameCode::OnRedo(wxCommandEvent&)
@@ -56,4 +64,5 @@ void KarvelFrameCode::OnRedo(wxCommandEvent&)
     ReplaceRows(m_history.Redo());
     m_modified = m_history.Modified();
     UpdateUndoMenu();
+    FitTimeColumn();
 }

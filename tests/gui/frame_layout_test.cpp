@@ -30,9 +30,9 @@ protected:
     }
 
     template <typename T>
-    T* Find(const char* name)
+    T* Find(const char* name, wxWindow* parent = nullptr)
     {
-        return karvel::testing::FindNamed<T>(name, m_frame);
+        return karvel::testing::FindNamed<T>(name, parent != nullptr ? parent : m_frame);
     }
 
     wxGrid* m_grid = nullptr;
@@ -125,8 +125,17 @@ TEST_F(MainWindowTest, TableStartsWithOneEmptyRowAndOnlyColumnWidthsDraggable)
     EXPECT_EQ(m_grid->GetCellValue(0, 1), "");
     EXPECT_EQ(m_grid->GetColLabelValue(0), "Time");
     EXPECT_EQ(m_grid->GetColLabelValue(1), "Text / Lyrics");
+    // The layout starts the columns 80 and 384 wide; in the running window
+    // the lyrics column then takes the rest of the table's width.
     EXPECT_EQ(m_grid->GetColSize(0), 80);
-    EXPECT_EQ(m_grid->GetColSize(1), 384);
+    EXPECT_EQ(m_grid->GetColSize(1), m_grid->GetClientSize().GetWidth() - 80);
+    auto* layout = new KarvelFrame("layout", wxSize(500, 400));
+    auto* startGrid = Find<wxGrid>("grid", layout);
+    ASSERT_NE(startGrid, nullptr);
+    EXPECT_EQ(startGrid->GetColSize(0), 80);
+    EXPECT_EQ(startGrid->GetColSize(1), 384);
+    layout->Destroy();
+    Flush();
     EXPECT_EQ(m_grid->GetColLabelSize(), 30);
     EXPECT_EQ(m_grid->GetRowLabelSize(), 0) << "row labels hidden";
     EXPECT_EQ(m_grid->GetSelectionMode(), wxGrid::wxGridSelectCells);
