@@ -1,7 +1,9 @@
 // The cost of the table following the playback, in the real window: one
 // timer tick while no cue is reached, with 10 and with 10,000 rows; how many
 // time cells a tick that reaches a cue reads; and the space press, which
-// must have written its stamp when its key event returns. Runs on a (virtual)
+// must have written its stamp when its key event returns (and only widens the
+// time column for its own cell); beside it, fitting the time column to the
+// whole table, as opening and undo do. Runs on a (virtual)
 // display with the media control playing the track given as argument.
 // Prints median times; not a test.
 #include "cue_tracker.h"
@@ -36,6 +38,7 @@ public:
     static wxLongLong_t& ClockStart(KarvelFrameCode* f) { return f->*(&BenchPeer::m_clockStartMs); }
     static karvel::CueTracker& Cues(KarvelFrameCode* f) { return f->*(&BenchPeer::m_cues); }
     static bool& Playing(KarvelFrameCode* f) { return f->*(&BenchPeer::m_playing); }
+    static void FitWholeTimeColumn(KarvelFrameCode* f) { (f->*(&BenchPeer::FitTimeColumn))(); }
 };
 
 // A time column that counts the cells the search reads.
@@ -144,6 +147,20 @@ double SpacePress(KarvelFrameCode* frame, int rows, bool* stampedInside)
     return Median(samples);
 }
 
+// Median time of fitting the time column to the whole table (as opening,
+// importing, clearing and undoing do), in microseconds.
+double WholeColumnFit(KarvelFrameCode* frame, int rows)
+{
+    FillTable(BenchPeer::Grid(frame), rows);
+    std::vector<double> samples;
+    for (int i = 0; i < 11; ++i) {
+        const auto start = Clock::now();
+        BenchPeer::FitWholeTimeColumn(frame);
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    return Median(samples);
+}
+
 // Cells read by one tick that reaches a cue, averaged over a run through
 // the whole table (toolkit-free: the same search the window runs).
 double CellsReadPerReachedCue(int rows)
@@ -206,6 +223,8 @@ int main(int argc, char** argv)
     std::printf("%-40s %9.1f us %9.1f us\n", "space press, key event (median)", press10, press10k);
     std::printf("%-40s %12s %12s\n", "stamp written inside the key event", inside10 ? "yes" : "NO",
                 inside10k ? "yes" : "NO");
+    std::printf("%-40s %9.1f us %9.1f us\n", "time column fitted to the whole table",
+                WholeColumnFit(frame, 10), WholeColumnFit(frame, 10000));
 
     media->Stop();
     frame->Destroy();

@@ -82,7 +82,7 @@ void KarvelFrameCode::OnInsertRow(wxCommandEvent&)
     m_grid->InsertRows(m_contextRow, 1, true);
     m_grid->ForceRefresh();
     m_modified = true;
-    RecordTableChange("Insert Row");
+    RecordTableChange("Insert Row", m_contextRow); // an empty row: nothing to measure
 }
 
 void KarvelFrameCode::OnDeleteRow(wxCommandEvent&)

@@ -117,24 +117,11 @@ TEST_F(TableColumnsTest, LyricsColumnMakesRoomForTheVerticalScrollBar)
         << TimeWidth() << " + " << LyricsWidth() << " in " << ClientWidth();
 }
 
-// Ways a long time comes into the table.
-struct LongTimeCase {
-    const char* name;
-    std::string time; // the time as the table shows it
-    std::function<void(TableColumnsTest*)> bring;
-};
-
-void PrintTo(const LongTimeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 // The table's cells in a larger font than the usual one: the time column is
 // fitted with the font the cells are drawn in, and the longest times need
 // more than the column's start width.
-class TimeColumnFitTest : public TableColumnsTest,
-                          public ::testing::WithParamInterface<LongTimeCase> {
-public:
+class LargeFontColumnsTest : public TableColumnsTest {
+protected:
     void SetUp() override
     {
         TableColumnsTest::SetUp();
@@ -144,11 +131,11 @@ public:
         Grid()->SetDefaultCellFont(Grid()->GetDefaultCellFont().Scaled(1.5f));
     }
 
-    // Reached by the cases.
-    void OpenLatest()
+public: // reached by the cases below
+    void OpenLatest() { OpenWithTime(kLatestMs); }
+    void OpenWithTime(uint32_t ms)
     {
-        Open(MakeTrack("late.mp3",
-                       Tag(3, 0, Frame(3, "SYLT", SyltBody({{"\nLate", kLatestMs}})))));
+        Open(MakeTrack("late.mp3", Tag(3, 0, Frame(3, "SYLT", SyltBody({{"\nLate", ms}})))));
     }
     // The latest time an LRC file holds.
     void ImportLatest()
@@ -159,6 +146,21 @@ public:
     }
     void Type(const std::string& text) { ChangeCell(0, 0, text); }
 };
+
+// Ways a long time comes into the table.
+struct LongTimeCase {
+    const char* name;
+    std::string time; // the time as the table shows it
+    std::function<void(LargeFontColumnsTest*)> bring;
+};
+
+void PrintTo(const LongTimeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TimeColumnFitTest : public LargeFontColumnsTest,
+                          public ::testing::WithParamInterface<LongTimeCase> {};
 
 TEST_P(TimeColumnFitTest, TimeColumnFitsTheLongestTimeAndShrinksBackWhenItGoes)
 {
@@ -195,18 +197,45 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, TimeColumnFitTest,
     ::testing::Values(
         LongTimeCase{"OpenedTrack", kLatestTime,
-                     [](TableColumnsTest* t) {
-                         static_cast<TimeColumnFitTest*>(t)->OpenLatest();
-                     }},
+                     [](LargeFontColumnsTest* t) { t->OpenLatest(); }},
         LongTimeCase{"ImportedLrc", "99:59.99",
-                     [](TableColumnsTest* t) {
-                         static_cast<TimeColumnFitTest*>(t)->ImportLatest();
-                     }},
+                     [](LargeFontColumnsTest* t) { t->ImportLatest(); }},
         LongTimeCase{"TypedText", "00:00.50 (second chorus)",
-                     [](TableColumnsTest* t) {
-                         static_cast<TimeColumnFitTest*>(t)->Type("00:00.50 (second chorus)");
-                     }}),
+                     [](LargeFontColumnsTest* t) { t->Type("00:00.50 (second chorus)"); }}),
     [](const ::testing::TestParamInfo<LongTimeCase>& info) { return info.param.name; });
+
+TEST_F(LargeFontColumnsTest, EveryCommandThatShortensTheLongestTimeNarrowsTheColumn)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        const char* timeAfter;
+    };
+    const Case cases[] = {
+        {"clear time-stamps", [&] { ContextCommand(ids::kClearTimeStamps, 0); }, ""},
+        {"delete row", [&] { ContextCommand(ids::kDeleteRow, 0); }, ""},
+        {"add offset",
+         [&] { wxTEST_DIALOG(ContextCommand(ids::kAddOffset, 0), ExpectTextEntry("-3600")); },
+         "63:45.67"},
+        {"close", [&] { Command(ids::kCloseTrack); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWithTime(7425670);
+        ASSERT_EQ(Grid()->GetCellValue(0, 0), "123:45.67");
+        const int wide = TimeWidth();
+        ASSERT_GT(wide, 80);
+        c.command();
+        ASSERT_EQ(Grid()->GetCellValue(0, 0), c.timeAfter);
+        EXPECT_LT(TimeWidth(), wide);
+        EXPECT_GT(TimeWidth(), CellTextWidth(c.timeAfter));
+        if (*c.timeAfter == '\0') {
+            EXPECT_EQ(TimeWidth(), 80);
+        }
+        EXPECT_TRUE(ColumnsFill());
+        Modified() = false; // the next open asks nothing
+    }
+}
 
 TEST_F(TableColumnsTest, DraggedLyricsWidthStaysWhileTheTimeColumnStillFits)
 {
