@@ -57,6 +57,16 @@ void ColumnLayout::Dragged(Column column, int width)
     }
 }
 
+void ColumnLayout::Release(Column column)
+{
+    if (column == Time) {
+        m_timeDragged = false;
+    } else {
+        m_lyricsDragged = false;
+    }
+    FillLyrics();
+}
+
 void ColumnLayout::FillLyrics()
 {
     // Before the table has a width, the lyrics column keeps its start.

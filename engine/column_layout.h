@@ -43,6 +43,10 @@ public:
     void WidenTime(int textWidth);
     // The user dragged column to width.
     void Dragged(Column column, int width);
+    // The user gave column back its automatic width: the lyrics column
+    // fills the table again; the time column fits its texts from the next
+    // FitTime on.
+    void Release(Column column);
 
     bool TimeDragged() const { return m_timeDragged; }
     bool LyricsDragged() const { return m_lyricsDragged; }

@@ -128,6 +128,7 @@ void KarvelFrameCode::ConnectOwnHandlers(bool connect)
              ids::kRecentTrackLast);
         m_grid->Bind(wxEVT_SIZE, &KarvelFrameCode::OnTableSize, this);
         m_grid->Bind(wxEVT_GRID_COL_SIZE, &KarvelFrameCode::OnColumnDragged, this);
+        m_grid->Bind(wxEVT_GRID_COL_AUTO_SIZE, &KarvelFrameCode::OnColumnAutoSize, this);
         Bind(wxEVT_MENU_HIGHLIGHT, &KarvelFrameCode::OnMenuHighlight, this);
     } else {
         Unbind(wxEVT_MEDIA_STOP, &KarvelFrameCode::OnMediaStop, this, ids::kMediaCtrl);
@@ -141,6 +142,7 @@ void KarvelFrameCode::ConnectOwnHandlers(bool connect)
                        this);
         m_grid->Unbind(wxEVT_SIZE, &KarvelFrameCode::OnTableSize, this);
         m_grid->Unbind(wxEVT_GRID_COL_SIZE, &KarvelFrameCode::OnColumnDragged, this);
+        m_grid->Unbind(wxEVT_GRID_COL_AUTO_SIZE, &KarvelFrameCode::OnColumnAutoSize, this);
         Unbind(wxEVT_MENU_HIGHLIGHT, &KarvelFrameCode::OnMenuHighlight, this);
         Unbind(wxEVT_MENU, &KarvelFrameCode::OnRecentTrack, this, ids::kRecentTrack1,
                ids::kRecentTrackLast);

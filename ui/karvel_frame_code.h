@@ -157,6 +157,8 @@ protected:
     // table's width, the time column fits its texts, a dragged width stays.
     void OnTableSize(wxSizeEvent& event);
     void OnColumnDragged(wxGridSizeEvent& event);
+    // A double-click on a column's border gives it its automatic width back.
+    void OnColumnAutoSize(wxGridSizeEvent& event);
     // Fits the time column to its label and every time cell (one walk).
     void FitTimeColumn();
     // Widens the time column if the time cell of row needs more room.
@@ -222,6 +224,7 @@ protected:
     wxMenu* m_recentMenu = nullptr;
     // Starts from the widths the layout gives the columns.
     karvel::ColumnLayout m_columns;
+    int m_columnReleased = -1; // its width report after a double-click is no drag
 
 private:
     void ConnectOwnHandlers(bool connect);

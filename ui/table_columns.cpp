@@ -14,15 +14,47 @@ void KarvelFrameCode::OnTableSize(wxSizeEvent& event)
     event.Skip(); // the table lays out its own windows
 }
 
+namespace {
+
+bool IsLayoutColumn(int column)
+{
+    return column == karvel::ColumnLayout::Time || column == karvel::ColumnLayout::Lyrics;
+}
+
+} // namespace
+
 void KarvelFrameCode::OnColumnDragged(wxGridSizeEvent& event)
 {
+    event.Skip();
     const int column = event.GetRowOrCol();
-    if (column == karvel::ColumnLayout::Time || column == karvel::ColumnLayout::Lyrics) {
+    if (column == m_columnReleased) {
+        m_columnReleased = -1; // the report that follows a double-click
+        return;
+    }
+    if (IsLayoutColumn(column)) {
         m_columns.Dragged(static_cast<karvel::ColumnLayout::Column>(column),
                           m_grid->GetColSize(column));
         ApplyColumnWidths();
     }
-    event.Skip();
+}
+
+void KarvelFrameCode::OnColumnAutoSize(wxGridSizeEvent& event)
+{
+    // A double-click on a column's border. Left alone, the table would fit
+    // the column to its label only; here the column gets its automatic
+    // width back. The table then reports the width as after a drag.
+    const int column = event.GetRowOrCol();
+    if (!IsLayoutColumn(column)) {
+        event.Skip();
+        return;
+    }
+    m_columns.Release(static_cast<karvel::ColumnLayout::Column>(column));
+    m_columnReleased = column;
+    if (column == karvel::ColumnLayout::Time) {
+        FitTimeColumn();
+    } else {
+        ApplyColumnWidths();
+    }
 }
 
 int KarvelFrameCode::TextWidth(const wxString& text, const wxFont& font) const

@@ -53,7 +53,7 @@ TEST(FillingColumnWidth, TakesWhatTheOtherColumnsLeaveButNeverLessThanTheMinimum
 
 // A sequence of events and the widths after the last one.
 struct Step {
-    enum Kind { Client, Fit, Widen, DragTime, DragLyrics } kind;
+    enum Kind { Client, Fit, Widen, DragTime, DragLyrics, ReleaseTime, ReleaseLyrics } kind;
     int value;
 };
 
@@ -96,6 +96,11 @@ TEST(ColumnLayout, LyricsFillTheTableAndTheTimeColumnFitsItsTexts)
          {{Step::Client, 488}, {Step::DragTime, 150}, {Step::DragLyrics, 200},
           {Step::Client, 900}, {Step::Fit, 300}},
          150, 200},
+        {"a released lyrics column fills the table again",
+         {{Step::Client, 488}, {Step::DragLyrics, 300}, {Step::ReleaseLyrics, 0}}, 80, 408},
+        {"a released time column fits its texts again",
+         {{Step::Client, 488}, {Step::DragTime, 40}, {Step::ReleaseTime, 0}, {Step::Fit, 120}},
+         132, 356},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +112,8 @@ TEST(ColumnLayout, LyricsFillTheTableAndTheTimeColumnFitsItsTexts)
             case Step::Widen: layout.WidenTime(s.value); break;
             case Step::DragTime: layout.Dragged(ColumnLayout::Time, s.value); break;
             case Step::DragLyrics: layout.Dragged(ColumnLayout::Lyrics, s.value); break;
+            case Step::ReleaseTime: layout.Release(ColumnLayout::Time); break;
+            case Step::ReleaseLyrics: layout.Release(ColumnLayout::Lyrics); break;
             }
         }
         EXPECT_EQ(layout.TimeWidth(), c.time);

@@ -69,6 +69,19 @@ protected:
         Grid()->GetEventHandler()->ProcessEvent(event);
     }
 
+    // A double-click on the right border of column, as the table handles
+    // it: it asks whether the program sizes the column, fits the column to
+    // its label if not, and reports the width as after a drag.
+    void DoubleClickBorder(int column)
+    {
+        wxGridSizeEvent autoSize(Grid()->GetId(), wxEVT_GRID_COL_AUTO_SIZE, Grid(), column);
+        if (!Grid()->GetEventHandler()->ProcessEvent(autoSize)) {
+            Grid()->AutoSizeColLabelSize(column);
+        }
+        wxGridSizeEvent sized(Grid()->GetId(), wxEVT_GRID_COL_SIZE, Grid(), column);
+        Grid()->GetEventHandler()->ProcessEvent(sized);
+    }
+
     void ClearTable() { wxTEST_DIALOG(Command(ids::kClearTable), ExpectMessage(wxID_YES)); }
 
     std::string m_track;
@@ -265,6 +278,25 @@ TEST_F(TableColumnsTest, DraggedTimeWidthStaysAndTheLyricsFillTheRest)
     ResizeWindow({800, 500});
     EXPECT_EQ(TimeWidth(), 150);
     EXPECT_TRUE(ColumnsFill());
+}
+
+TEST_F(TableColumnsTest, DoubleClickOnABorderGivesTheColumnItsAutomaticWidthBack)
+{
+    DragColumn(0, 40);
+    DragColumn(1, 250);
+
+    DoubleClickBorder(0);
+    EXPECT_EQ(TimeWidth(), 80) << "fitted to the times, not to the label";
+    EXPECT_EQ(LyricsWidth(), 250);
+    ChangeCell(0, 0, "00:00.50 (second chorus)");
+    EXPECT_GT(TimeWidth(), CellTextWidth("00:00.50 (second chorus)")) << "fitted again";
+    const int time = TimeWidth();
+
+    DoubleClickBorder(1);
+    EXPECT_EQ(TimeWidth(), time);
+    EXPECT_TRUE(ColumnsFill());
+    ResizeWindow({800, 500});
+    EXPECT_TRUE(ColumnsFill()) << "the lyrics follow the window again";
 }
 
 } // namespace
