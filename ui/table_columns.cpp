@@ -8,12 +8,6 @@
 
 #include <algorithm>
 
-void KarvelFrameCode::OnTableSize(wxSizeEvent& event)
-{
-    ApplyColumnWidths();
-    event.Skip(); // the table lays out its own windows
-}
-
 namespace {
 
 bool IsLayoutColumn(int column)
@@ -22,6 +16,12 @@ bool IsLayoutColumn(int column)
 }
 
 } // namespace
+
+void KarvelFrameCode::OnTableSize(wxSizeEvent& event)
+{
+    ApplyColumnWidths();
+    event.Skip(); // the table lays out its own windows
+}
 
 void KarvelFrameCode::OnColumnDragged(wxGridSizeEvent& event)
 {
