@@ -59,6 +59,7 @@ KarvelFrameCode::KarvelFrameCode(const wxString& title, const wxSize& size)
     m_slider->Disable();
     m_timeText->Disable();
     m_timeText->SetValue(wxEmptyString);
+    FitTimeField(0);
 
     m_openDocument = [](const wxString& file) { return wxLaunchDefaultApplication(file); };
 

@@ -89,6 +89,8 @@ protected:
     // Writes "mm:ss.dd" of position (centiseconds; -1: the playback position)
     // into text and returns the centiseconds used.
     wxLongLong_t FormatTimeStamp(wxLongLong_t position, wxString& text);
+    // Widens the time field, if need be, to show centiseconds in full.
+    void FitTimeField(wxLongLong_t centiseconds);
     // Reads the track length and makes the position controls ready.
     void InitTrackPosition();
     // Gives the slider its range once a length that was unknown is known.
@@ -220,6 +222,8 @@ protected:
     // stopwatch counts the wall time since, scaled by the speed.
     wxLongLong_t m_clockStartMs = 0;
     int m_speedPercent = 100;
+    // The time field's width beside its text (its frame and padding).
+    int m_timeFieldMargin = -1;
     karvel::UndoHistory m_history;
     wxMenu* m_recentMenu = nullptr;
     // Starts from the widths the layout gives the columns.

@@ -69,12 +69,31 @@ wxLongLong_t KarvelFrameCode::FormatTimeStamp(wxLongLong_t position, wxString& t
     return position;
 }
 
+void KarvelFrameCode::FitTimeField(wxLongLong_t centiseconds)
+{
+    // The layout makes the field 70 pixels wide, which cuts the last digit
+    // of "00:00.00" at the usual desktop font sizes. It grows to show the
+    // longest time it will hold, the track's length; the slider gives way.
+    const wxString widest = wxString::FromUTF8(FormatCentiseconds(centiseconds));
+    if (m_timeFieldMargin < 0) {
+        // Measured while the field is not laid out yet: later GTK counts the
+        // offset of the right-aligned text as margin too.
+        m_timeFieldMargin = m_timeText->GetSizeFromTextSize(0).x;
+    }
+    const int needed = m_timeText->GetTextExtent(widest).x + m_timeFieldMargin;
+    if (needed > m_timeText->GetMinSize().x) {
+        m_timeText->SetMinSize(wxSize(needed, -1));
+        Layout();
+    }
+}
+
 void KarvelFrameCode::InitTrackPosition()
 {
     m_slider->SetValue(0);
     m_trackLength = m_mediaCtrl->Length();
     if (m_trackLength > 0) {
         m_slider->SetRange(0, SliderValue(m_trackLength / 10));
+        FitTimeField(m_trackLength / 10);
     }
     m_timeText->ChangeValue("00:00.00");
     m_playButton->Enable();
@@ -211,6 +230,7 @@ void KarvelFrameCode::ReadLateTrackLength()
     if (length > 0) {
         m_trackLength = length;
         m_slider->SetRange(0, SliderValue(length / 10));
+        FitTimeField(length / 10);
     }
 }
 

@@ -3,6 +3,8 @@
 // shares out the extra room.
 #include "app_session.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/grid.h>
 #include <wx/mediactrl.h>
@@ -74,7 +76,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesAndIdentifiers)
     EXPECT_FALSE(m_slider->HasFlag(wxSL_VERTICAL));
     EXPECT_TRUE(m_timeText->HasFlag(wxTE_RIGHT));
     EXPECT_FALSE(m_timeText->IsMultiLine());
-    EXPECT_EQ(m_timeText->GetSize().GetWidth(), 70);
+    EXPECT_GE(m_timeText->GetSize().GetWidth(), 70) << "see TheTimeFieldShowsWholeTimes";
 
     wxStatusBar* status = m_frame->GetStatusBar();
     ASSERT_NE(status, nullptr);
@@ -182,6 +184,52 @@ TEST_F(MainWindowTest, ResizingGivesTheExtraHeightToTheTableAndTheExtraWidthToTh
     // The row stays below the table, the time field at the right edge.
     EXPECT_GT(m_slider->GetPosition().y, m_grid->GetRect().GetBottom());
     EXPECT_EQ(m_timeText->GetRect().GetRight() + 1 + 5, m_frame->GetClientSize().GetWidth());
+}
+
+// The window's time field, reached for a track length the fixture cannot
+// make (an MP3 of two hours).
+class TimeFieldPeer : public KarvelFrameCode {
+public:
+    TimeFieldPeer() = delete;
+    static void Fit(KarvelFrameCode* f, wxLongLong_t centiseconds)
+    {
+        (f->*(&TimeFieldPeer::FitTimeField))(centiseconds);
+    }
+};
+
+TEST_F(MainWindowTest, TheTimeFieldShowsWholeTimes)
+{
+    // The layout makes the field 70 wide; the window widens it where the
+    // font needs more for "00:00.00", and for a long track's length.
+    auto* layout = new KarvelFrame("layout", wxSize(500, 400));
+    auto* startField = Find<wxTextCtrl>("text", layout);
+    ASSERT_NE(startField, nullptr);
+    EXPECT_EQ(startField->GetSize().GetWidth(), 70);
+    layout->Destroy();
+    Flush();
+
+    auto textWidth = [&](const char* text) { return m_timeText->GetTextExtent(text).x; };
+    const int before = m_timeText->GetSize().GetWidth();
+    const int margin = before - textWidth("00:00.00"); // when the field was widened
+    EXPECT_GE(before, 70);
+    EXPECT_GT(margin, 0) << "the text fits inside the field's frame";
+
+    auto* editor = dynamic_cast<KarvelFrameCode*>(m_frame);
+    ASSERT_NE(editor, nullptr);
+    const int slider = m_slider->GetSize().GetWidth();
+    TimeFieldPeer::Fit(editor, 2 * 60 * 60 * 100); // "120:00.00"
+    Flush();
+    const int wide = m_timeText->GetSize().GetWidth();
+    EXPECT_GT(wide, before);
+    if (before > 70) {
+        EXPECT_EQ(wide, textWidth("120:00.00") + margin) << "the same frame around the longer text";
+    }
+    EXPECT_EQ(m_slider->GetSize().GetWidth(), slider - (wide - before)) << "the slider gives way";
+    EXPECT_EQ(m_timeText->GetRect().GetRight() + 1 + 5, m_frame->GetClientSize().GetWidth());
+
+    TimeFieldPeer::Fit(editor, 4 * 100); // a shorter track after it
+    Flush();
+    EXPECT_EQ(m_timeText->GetSize().GetWidth(), wide) << "the field does not jump back and forth";
 }
 
 } // namespace
