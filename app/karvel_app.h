@@ -7,6 +7,7 @@
 #include <wx/gdicmn.h>
 
 #include "recent_tracks.h"
+#include "timing_aids.h"
 
 #include <memory>
 
@@ -38,8 +39,8 @@ public:
     wxString m_userDataDir;   // per-user folder of the settings file
     bool m_syncTimer = false; // stamp with the window's stopwatch instead of the media position
     wxSize m_previewSize{320, 240};
-    long m_leadInMs = 2000; // playing from a row starts this long before its stamp
-    long m_stepMs = 3000;   // a step back or forward while playing
+    long m_leadInMs = karvel::kDefaultLeadInMs; // playing from a row starts this long before its stamp
+    long m_stepMs = karvel::kDefaultStepMs;     // a step back or forward while playing
     bool m_usltOnSave = false; // a save also writes the lyrics as LRC into USLT
     karvel::app::RecentTracks m_recentTracks; // File > Recent tracks, newest first
 };

@@ -48,9 +48,6 @@ public:
     // FitTime on.
     void Release(Column column);
 
-    bool TimeDragged() const { return m_timeDragged; }
-    bool LyricsDragged() const { return m_lyricsDragged; }
-
 private:
     void FillLyrics();
 

@@ -50,8 +50,7 @@ void KarvelFrameCode::OnCloseTrack(wxCommandEvent&)
     CommitCellEdit();
     // Playback stops before the question, and stays stopped if the close
     // goes no further.
-    StopPlayback();
-    if (!AskSaveChanges()) {
+    if (!StopAndAskSaveChanges()) {
         return;
     }
     m_trackFile.clear();

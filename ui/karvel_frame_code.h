@@ -58,6 +58,9 @@ protected:
     void UpdateTitle();
     bool CheckTrackOpen();
     bool AskSaveChanges();
+    // Stops playback, then asks the unsaved-changes question: what every
+    // command that replaces or closes the track does first.
+    bool StopAndAskSaveChanges();
     bool SaveTrack(bool saveAs);
 
     // Editing the table (table_editing.cpp).
@@ -70,6 +73,8 @@ protected:
     void OnAddOffset(wxCommandEvent& event);
     // The context menu for m_contextRow; the caller owns it.
     wxMenu* CreateContextMenu() const;
+    // Keeps an empty entry row below row, appending one when row is the last.
+    void KeepEntryRowBelow(int row);
     // Shows the help text of a context-menu item in the status bar (the
     // frame looks help up only in the menu bar).
     void OnMenuHighlight(wxMenuEvent& event);
@@ -103,7 +108,7 @@ protected:
     void EnterPausedState();
     // The cue search and one tick of the highlight (times in ms).
     void FindNextCue(wxLongLong_t time);
-    bool UpdateHighlight(wxLongLong_t time);
+    void UpdateHighlight(wxLongLong_t time);
     // Paints a highlight change into the table.
     void ShowHighlightChange(const karvel::HighlightChange& change);
     // Writes the playback position into the cursor row's time cell.
@@ -114,6 +119,11 @@ protected:
     // Starts playback at start (ms): the media, the clock, the playback row
     // and the cue search; used by Play and by playing from a row.
     void StartPlayback(wxLongLong_t start);
+    // Before Play or playing from a row: ends a cell edit, reports a missing track
+    // (false), and reads a length that was not known yet.
+    bool ReadyToPlay();
+    // After a seek to start (ms): the clock, the highlight and the cue search start over there.
+    void FollowFrom(wxLongLong_t start);
     // The playback position in ms, from the clock the synctimer setting
     // chooses.
     wxLongLong_t PlaybackPosition();

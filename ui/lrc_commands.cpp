@@ -60,8 +60,7 @@ bool KarvelFrameCode::ImportLrcPath(const std::string& path)
 bool KarvelFrameCode::DropFile(const wxString& path)
 {
     if (HasExtension(path.utf8_string(), "mp3")) {
-        StopPlayback();
-        return AskSaveChanges() && OpenTrack(path);
+        return StopAndAskSaveChanges() && OpenTrack(path);
     }
     if (HasExtension(path.utf8_string(), "lrc")) {
         if (!CheckTrackOpen()) {

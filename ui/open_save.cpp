@@ -30,8 +30,7 @@ wxString FolderPart(const wxString& path)
 
 void KarvelFrameCode::OnOpen(wxCommandEvent&)
 {
-    StopPlayback();
-    if (!AskSaveChanges()) {
+    if (!StopAndAskSaveChanges()) {
         return;
     }
     wxFileDialog dialog(this, "Open file...", m_trackFolder, wxEmptyString, TrackWildcard(),
@@ -107,6 +106,12 @@ bool KarvelFrameCode::CheckTrackOpen()
     wxMessageBox("No track is currently open.\nPlease open an MP3 track first.",
                  "Cannot complete this operation", wxOK | wxICON_INFORMATION, this);
     return false;
+}
+
+bool KarvelFrameCode::StopAndAskSaveChanges()
+{
+    StopPlayback();
+    return AskSaveChanges();
 }
 
 bool KarvelFrameCode::AskSaveChanges()

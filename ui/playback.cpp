@@ -90,11 +90,8 @@ void KarvelFrameCode::FitTimeField(wxLongLong_t centiseconds)
 void KarvelFrameCode::InitTrackPosition()
 {
     m_slider->SetValue(0);
-    m_trackLength = m_mediaCtrl->Length();
-    if (m_trackLength > 0) {
-        m_slider->SetRange(0, SliderValue(m_trackLength / 10));
-        FitTimeField(m_trackLength / 10);
-    }
+    m_trackLength = 0;
+    ReadLateTrackLength();
     m_timeText->ChangeValue("00:00.00");
     m_playButton->Enable();
     m_slider->Enable();
@@ -123,15 +120,23 @@ void KarvelFrameCode::OnMediaLoaded(wxMediaEvent&)
     }
 }
 
-void KarvelFrameCode::OnPlay(wxCommandEvent&)
+bool KarvelFrameCode::ReadyToPlay()
 {
     CommitCellEdit();
     if (m_trackFile.empty()) {
         wxMessageBox(msg::kNoTrackToPlay, "Error", wxOK | wxICON_ERROR, this);
-        return;
+        return false;
     }
     if (m_trackLength == 0) {
         InitTrackPosition(); // the length often arrives a little after the track loaded
+    }
+    return true;
+}
+
+void KarvelFrameCode::OnPlay(wxCommandEvent&)
+{
+    if (!ReadyToPlay()) {
+        return;
     }
     StartPlayback(static_cast<wxLongLong_t>(m_slider->GetValue()) * 10);
 }
@@ -144,18 +149,23 @@ void KarvelFrameCode::StartPlayback(wxLongLong_t start)
     }
     m_mediaCtrl->Seek(start, wxFromStart);
     m_mediaCtrl->Play();
-    m_seekPending = true;
-    m_clockStartMs = start;
-    m_stopWatch.Start(0);
     m_playing = true;
     m_slider->Disable();
     m_playButton->Disable();
     m_pauseButton->Enable();
-    ShowHighlightChange(m_cues.Restart()); // a highlight left fading by a pause goes white
-    FindNextCue(start);
+    FollowFrom(start);
     if (m_cues.cueRow >= 0) {
         m_grid->MakeCellVisible(m_cues.cueRow, 0);
     }
+}
+
+void KarvelFrameCode::FollowFrom(wxLongLong_t start)
+{
+    m_seekPending = true;
+    m_clockStartMs = start;
+    m_stopWatch.Start(0);
+    ShowHighlightChange(m_cues.Restart()); // a highlight left fading goes white
+    FindNextCue(start);
 }
 
 void KarvelFrameCode::EnterPausedState()
@@ -239,12 +249,10 @@ void KarvelFrameCode::FindNextCue(wxLongLong_t time)
     m_cues.FindNextCue(time, GridTimeColumn(*m_grid));
 }
 
-bool KarvelFrameCode::UpdateHighlight(wxLongLong_t time)
+void KarvelFrameCode::UpdateHighlight(wxLongLong_t time)
 {
     bool reached = false;
-    const HighlightChange change = m_cues.UpdateHighlight(time, GridTimeColumn(*m_grid), &reached);
-    ShowHighlightChange(change);
-    return reached;
+    ShowHighlightChange(m_cues.UpdateHighlight(time, GridTimeColumn(*m_grid), &reached));
 }
 
 void KarvelFrameCode::ShowHighlightChange(const HighlightChange& change)
@@ -318,12 +326,7 @@ void KarvelFrameCode::StampCursorRow()
     const wxLongLong_t cs = FormatTimeStamp(-1, text);
     m_grid->SetCellValue(row, 0, text);
     m_modified = true;
-    if (row + 1 >= m_grid->GetNumberRows()) {
-        m_inCellChange = true;
-        m_grid->InsertRows(row + 1, 1, true);
-        m_grid->ForceRefresh();
-        m_inCellChange = false;
-    }
+    KeepEntryRowBelow(row);
     ShowHighlightChange(m_cues.Stamped(row, cs * 10, GridTimeColumn(*m_grid)));
     RecordTableChange("Stamp", row);
 }

@@ -13,6 +13,9 @@
 
 using namespace karvel;
 
+static_assert(ids::kRecentTrackLast - ids::kRecentTrack1 + 1 == app::RecentTracks::kLimit,
+              "one menu item for each place in the list");
+
 namespace {
 
 // The item label: its number as the mnemonic, then the path, whose own
@@ -75,8 +78,7 @@ void KarvelFrameCode::OnRecentTrack(wxCommandEvent& event)
                      wxOK | wxICON_WARNING, this);
         return;
     }
-    StopPlayback();
-    if (AskSaveChanges()) {
+    if (StopAndAskSaveChanges()) {
         OpenTrack(wxString::FromUTF8(path));
     }
 }

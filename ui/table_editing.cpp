@@ -23,18 +23,24 @@ void KarvelFrameCode::OnCellChange(wxGridEvent& event)
         }
         return;
     }
-    // An edit of the entry row appends a new entry row. Appending closes the
-    // editor, which commits again: m_inCellChange keeps that from appending twice.
+    // An edit of the entry row appends a new entry row.
     const int row = event.GetRow();
+    KeepEntryRowBelow(row);
+    m_modified = true;
+    RecordTableChange("Edit", row);
+    event.Skip();
+}
+
+void KarvelFrameCode::KeepEntryRowBelow(int row)
+{
+    // Appending closes a cell editor, which commits again: m_inCellChange
+    // keeps that commit from appending a second row.
     if (row + 1 >= m_grid->GetNumberRows() && !m_inCellChange) {
         m_inCellChange = true;
         m_grid->InsertRows(row + 1, 1, true);
         m_grid->ForceRefresh();
         m_inCellChange = false;
     }
-    m_modified = true;
-    RecordTableChange("Edit", row);
-    event.Skip();
 }
 
 wxMenu* KarvelFrameCode::CreateContextMenu() const

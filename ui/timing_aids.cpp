@@ -51,13 +51,8 @@ void KarvelFrameCode::OnTimeCellDoubleClick(wxGridEvent& event)
 
 void KarvelFrameCode::PlayFromRow(int row)
 {
-    CommitCellEdit();
-    if (m_trackFile.empty()) {
-        wxMessageBox(msg::kNoTrackToPlay, "Error", wxOK | wxICON_ERROR, this);
+    if (!ReadyToPlay()) {
         return;
-    }
-    if (m_trackLength == 0) {
-        InitTrackPosition();
     }
     const GridTimeColumn column(*m_grid);
     int64_t stamp = 0;
@@ -79,11 +74,7 @@ void KarvelFrameCode::OnStep(wxCommandEvent& event)
     if (m_playing) {
         const int64_t target = SteppedPosition(PlaybackPosition(), delta, m_trackLength);
         m_mediaCtrl->Seek(target, wxFromStart);
-        m_seekPending = true;
-        m_clockStartMs = target;
-        m_stopWatch.Start(0);
-        ShowHighlightChange(m_cues.Restart());
-        FindNextCue(target);
+        FollowFrom(target);
         UpdatePosition();
     } else if (m_slider->IsEnabled()) {
         // Paused or ready: the step moves where the next Play starts.
@@ -98,7 +89,9 @@ void KarvelFrameCode::OnStep(wxCommandEvent& event)
 
 void KarvelFrameCode::OnSpeed(wxCommandEvent& event)
 {
-    const int speed = event.GetId() == ids::kSpeed50 ? 50 : event.GetId() == ids::kSpeed75 ? 75 : 100;
+    static_assert(ids::kSpeed75 == ids::kSpeed50 + 1 && ids::kSpeed100 == ids::kSpeed50 + 2,
+                  "the speed items follow kSpeeds");
+    const int speed = kSpeeds[event.GetId() - ids::kSpeed50];
     if (m_playing) {
         // The stopwatch clock goes on from where it is, at the new speed.
         m_clockStartMs = PlaybackPosition();
