@@ -64,7 +64,6 @@ public:
     // Write, the target (the file a link names) otherwise.
     const std::string& FailedPath() const;
 
-    const std::string& Target() const { return target_; } // after links
     const std::string& Temporary() const { return temporary_; }
 
 private:

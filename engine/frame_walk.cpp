@@ -114,7 +114,6 @@ size_t ExtendedHeaderLength(const TagImage& tag, bool* framesLost)
     if (bytes.size() >= 4 && IsFrameId(bytes.data(), 4)) {
         return 0; // the flag is set, but a frame starts right after the header
     }
-    const uint32_t declaredSize = tag.header.Size();
     if (bytes.size() < 4) {
         *framesLost = true;
         return 0;
@@ -128,7 +127,7 @@ size_t ExtendedHeaderLength(const TagImage& tag, bool* framesLost)
         length = static_cast<uint32_t>(sylt_DecodeInt32(bytes.data(), ValidSyncsafe(bytes.data())));
         length = length < 4 ? 4 : length; // frames cannot begin inside the size field
     }
-    if (length > declaredSize || length > bytes.size()) {
+    if (length > bytes.size()) {
         *framesLost = true;
         return 0;
     }
@@ -245,7 +244,6 @@ bool LoadTag(FILE* fp, TagImage* tag)
         }
         const size_t start = tag->extendedLength;
         if (version != 4) {
-            tag->syncsafeSizes = false; // ID3v2.3 frame sizes are plain
             tag->frames = WalkFrames(tag->bytes, start, version, false).frames;
             return true;
         }
@@ -253,9 +251,9 @@ bool LoadTag(FILE* fp, TagImage* tag)
         // writers used plain ones: the coding that reads more of the tag wins.
         Walk syncsafe = WalkFrames(tag->bytes, start, version, true);
         Walk plain = WalkFrames(tag->bytes, start, version, false);
-        tag->syncsafeSizes =
+        const bool syncsafeWins =
             syncsafe.landed || (!plain.landed && syncsafe.reached >= plain.reached);
-        tag->frames = std::move(tag->syncsafeSizes ? syncsafe.frames : plain.frames);
+        tag->frames = std::move(syncsafeWins ? syncsafe.frames : plain.frames);
         return true;
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
@@ -290,17 +288,9 @@ bool FrameForCopy(const TagImage& tag, const FrameSpot& frame, std::string* out)
         return true;
     }
     std::string newHeader(header, frame.headerLength);
-    std::string newBody;
-    if (FrameIsUnsynchronised(tag, frame)) {
-        const size_t start = DataStart(tag, frame);
-        const std::vector<uint8_t> data =
-            Desynchronise(reinterpret_cast<const uint8_t*>(body) + start, frame.bodySize - start);
-        newBody.assign(body, start);
-        newBody.append(data.begin(), data.end());
-        newHeader[9] = static_cast<char>(newHeader[9] & ~kFrameFlagUnsynchronised);
-    } else {
-        newBody.assign(body, frame.bodySize);
-    }
+    // The copy is never unsynchronised: the flag goes (a no-op when it is not set).
+    newHeader[9] = static_cast<char>(newHeader[9] & ~kFrameFlagUnsynchronised);
+    const std::string newBody = std::string(body, DataStart(tag, frame)) + FrameContent(tag, frame);
     if (newBody.size() > kMaxSyncsafe) {
         errno = EFBIG;
         return false;

@@ -56,7 +56,6 @@ struct TagImage {
     // 4 undoes it per frame (FrameContent, FrameForCopy).
     std::vector<uint8_t> bytes;
     size_t extendedLength = 0; // the extended header at the start of bytes, copied as it stands
-    bool syncsafeSizes = false;
     std::vector<FrameSpot> frames;
 
     // The flags byte a copy of this tag writes: never unsynchronised, and

@@ -10,13 +10,11 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 using namespace karvel;
 
 namespace {
 
-constexpr size_t kCopyBlock = 256 * 1024;
 constexpr int64_t kMaxSyncsafe = 0x0FFFFFFF; // 28 bits
 
 bool WriteAll(FILE* out, const void* data, size_t n)

@@ -18,14 +18,10 @@ std::optional<std::string> TextOf(const char* field)
     return field != nullptr ? std::optional<std::string>(field) : std::nullopt;
 }
 
-// Every SYLT frame of the tag, empty when it cannot be read.
-std::vector<SyltFrameSummary> SummariseSyltFrames(FILE* fp)
+// Every SYLT frame of the tag.
+std::vector<SyltFrameSummary> SummariseSyltFrames(const id3::TagImage& tag)
 {
     std::vector<SyltFrameSummary> frames;
-    id3::TagImage tag;
-    if (!id3::LoadTag(fp, &tag)) {
-        return frames;
-    }
     for (const id3::FrameSpot& spot : tag.frames) {
         if (!spot.Is("SYLT", "SLT")) {
             continue;
@@ -61,8 +57,11 @@ TrackLyrics ReadTrackLyrics(const std::string& path, int layout)
     tag.fp = opened.stream.get();
     const bool hasTag = sylt_ReadHeader(&tag) == 1;
     if (hasTag) {
-        result.syltFrames = SummariseSyltFrames(tag.fp);
-        result.usltFrames = ReadUsltFrames(tag.fp);
+        id3::TagImage image;
+        if (id3::LoadTag(tag.fp, &image)) {
+            result.syltFrames = SummariseSyltFrames(image);
+            result.usltFrames = UsltFramesOf(image);
+        }
     }
     if (!hasTag) {
         result.status = LoadStatus::NoTag;

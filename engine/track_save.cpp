@@ -112,7 +112,7 @@ bool AppendAudio(FILE* src, FILE* out, ID3TAG& tag, int64_t audioStart)
     const int64_t padding =
         blockSize > 0 ? fileio::AlignmentPadding(audioStart, tagEnd, blockSize) : 0;
     if (blockSize == 0 || tag.size + padding > kMaxTagSize) {
-        return sylt_CopyAudio(out, &tag) == 1;
+        return fileio::AppendFrom(src, audioStart, out);
     }
     if (!WriteZeros(out, padding)) {
         return false;
@@ -132,7 +132,7 @@ bool AppendAudio(FILE* src, FILE* out, ID3TAG& tag, int64_t audioStart)
     tag.size -= static_cast<int32_t>(padding);
     return sys::Flush(out) == 0 && sys::Truncate(fileio::DescriptorOf(out), tagEnd) == 0 &&
            fseeko(out, tagEnd, SEEK_SET) == 0 && sylt_UpdateSize(out, &tag) &&
-           sylt_CopyAudio(out, &tag) == 1;
+           fileio::AppendFrom(src, audioStart, out);
 }
 
 // Writes the new track into out: the kept tag, the SYLT frame, the audio.

@@ -68,9 +68,12 @@ std::vector<UsltFrame> ReadUsltFrames(FILE* fp)
         return frames;
     }
     id3::TagImage tag;
-    if (!id3::LoadTag(fp, &tag)) {
-        return frames;
-    }
+    return id3::LoadTag(fp, &tag) ? UsltFramesOf(tag) : frames;
+}
+
+std::vector<UsltFrame> UsltFramesOf(const id3::TagImage& tag)
+{
+    std::vector<UsltFrame> frames;
     for (const id3::FrameSpot& spot : tag.frames) {
         UsltFrame frame;
         if (spot.Is("USLT", "ULT") && ParseUsltBody(id3::FrameContent(tag, spot), &frame)) {

@@ -13,6 +13,10 @@
 
 namespace karvel {
 
+namespace id3 {
+struct TagImage;
+}
+
 // One USLT frame, texts in UTF-8.
 struct UsltFrame {
     std::string language = "eng";
@@ -27,6 +31,9 @@ bool ParseUsltBody(std::string_view body, UsltFrame* frame);
 // Every USLT frame of the tag at the start of the file, in tag order; empty
 // when there is none or the tag cannot be read.
 std::vector<UsltFrame> ReadUsltFrames(FILE* fp);
+
+// The same, of a tag already loaded.
+std::vector<UsltFrame> UsltFramesOf(const id3::TagImage& tag);
 
 // A USLT body: ISO-8859-1 when descriptor and text are ASCII, else UTF-16
 // with a byte-order mark, as SYLT frames are written.

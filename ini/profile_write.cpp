@@ -217,7 +217,7 @@ std::string TemporaryNameOf(const std::string& fileName)
 // Writes the new file through a temporary copy beside it: from old (the
 // current file, read from its top) or, when there is none, the section
 // header and the key line alone.
-int WriteThroughCopy(FILE* old, const karvel::fileio::Stream* oldStream, const char* section,
+int WriteThroughCopy(const karvel::fileio::Stream* old, const char* section,
                      const char* key, const char* value, const char* fileName)
 {
     karvel::fileio::AtomicReplace replace;
@@ -226,9 +226,9 @@ int WriteThroughCopy(FILE* old, const karvel::fileio::Stream* oldStream, const c
     }
     Output out(replace.Out());
     if (old != nullptr) {
-        Input in(old);
+        Input in(old->get());
         Rewrite(in, out, section, key, value);
-        if (oldStream->Error() != 0 || std::ferror(old)) {
+        if (old->Error() != 0 || std::ferror(old->get())) {
             return 0; // a copy of part of the old file must not replace it
         }
     } else {
@@ -256,7 +256,7 @@ int profile_PutString(const char* section, const char* key, const char* value,
         // Only a file that is not there is written anew: one that exists but
         // cannot be read, or is no regular file, is left as it is.
         const bool missing = opened.error == ENOENT && !opened.notRegular;
-        return missing ? WriteThroughCopy(nullptr, nullptr, section, key, value, fileName) : 0;
+        return missing ? WriteThroughCopy(nullptr, section, key, value, fileName) : 0;
     }
     FILE* fp = opened.stream.get();
     char current[kLineSize];
@@ -269,7 +269,7 @@ int profile_PutString(const char* section, const char* key, const char* value,
         return 1;
     }
     std::rewind(fp);
-    return WriteThroughCopy(fp, &opened.stream, section, key, value, fileName);
+    return WriteThroughCopy(&opened.stream, section, key, value, fileName);
 }
 
 int profile_PutLong(const char* section, const char* key, long value, const char* fileName)
