@@ -10,19 +10,13 @@
 #include <unistd.h>
 
 using karvel::app::MakeFolderWithParents;
+using karvel::testing::ModeOf;
 using karvel::testing::TempDir;
 using karvel::testing::WriteFile;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-mode_t Mode(const fs::path& path)
-{
-    struct stat info;
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
 
 class MakeFolderTest : public ::testing::Test {
 protected:
@@ -42,9 +36,9 @@ TEST_F(MakeFolderTest, CreatesEveryMissingLevelPrivateToTheUser)
 
     EXPECT_TRUE(MakeFolderWithParents(folder.string()));
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_EQ(Mode(home / ".config"), 0700u);
-    EXPECT_EQ(Mode(folder), 0700u);
-    EXPECT_EQ(Mode(home), 0755u) << "an existing level is left as it was";
+    EXPECT_EQ(ModeOf(home / ".config"), 0700u);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(ModeOf(home), 0755u) << "an existing level is left as it was";
 }
 
 TEST_F(MakeFolderTest, ExistingFolderIsFineAndRepeatedSeparatorsAreHarmless)

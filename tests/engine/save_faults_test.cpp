@@ -116,15 +116,6 @@ protected:
         }
     }
 
-    std::set<std::string> Names() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_.path())) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
     TempDir dir_;
     bool attributes_ = false;
     std::string before_, after_;
@@ -147,7 +138,7 @@ bool FixedText(const std::string& message)
 TEST_P(SaveFaults, EachCallFailingInTurn)
 {
     const std::string subject = dir_.File(GetParam().subject);
-    const std::set<std::string> names = Names();
+    const std::set<std::string> names = FileNames(dir_.path());
     std::set<sys::Call> failedKinds;
     SweepFaults(
         [&](int n, sys::Call* failed) {
@@ -165,7 +156,7 @@ TEST_P(SaveFaults, EachCallFailingInTurn)
             const std::string now = ReadFile(subject);
             EXPECT_TRUE(now == before_ || now == after_) << "the file is neither old nor new";
             EXPECT_EQ(outcome.replaced, now == after_) << outcome.message;
-            EXPECT_EQ(Names(), names) << "files were left behind or lost";
+            EXPECT_EQ(FileNames(dir_.path()), names) << "files were left behind or lost";
             if (!hit) {
                 EXPECT_TRUE(outcome.replaced && outcome.message.empty()) << outcome.message;
             } else if (!outcome.message.empty() && !FixedText(outcome.message)) {

@@ -48,15 +48,6 @@ bool HasRows(const std::string& track, const std::vector<LyricRow>& rows)
     return lyrics.status == LoadStatus::Loaded && RowsFromTableLrc(lyrics.lrc) == rows;
 }
 
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 class SaveSafety : public ::testing::Test {
 protected:
     void SetUp() override { WriteFile(track_, original_); }
@@ -118,7 +109,7 @@ TEST_F(SaveSafety, FilesAtTheTemporaryNameLeftAlone)
         EXPECT_EQ(fs::is_symlink(temporary_) ? fs::read_symlink(temporary_).string()
                                              : ReadFile(temporary_),
                   planted);
-        EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"song.mp3", "song.mp$", "other.txt"}));
+        EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"song.mp3", "song.mp$", "other.txt"}));
     }
 }
 
@@ -134,7 +125,7 @@ TEST_F(SaveSafety, FilesAtTheExportsTemporaryNameLeftAlone)
     EXPECT_NE(ReadFile(lrc).find("old"), std::string::npos);
     EXPECT_EQ(ReadFile(other_), "unrelated");
     EXPECT_TRUE(fs::is_symlink(lrc + ".part"));
-    EXPECT_EQ(Names(dir_.path()),
+    EXPECT_EQ(FileNames(dir_.path()),
               (std::set<std::string>{"song.mp3", "song.lrc", "song.lrc.part", "other.txt"}));
 }
 
@@ -193,7 +184,7 @@ TEST_F(SaveSafety, TrackNamedLikeItsOwnTemporaryFile)
     const SaveResult saved = SaveRows(track, track, kRows);
     ASSERT_TRUE(saved.Saved()) << SaveMessage(saved);
     EXPECT_TRUE(HasRows(track, kRows));
-    EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"song.mp3", "song2.mp$"}));
+    EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"song.mp3", "song2.mp$"}));
 
     // Save as to such a name that does not exist yet.
     const std::string fresh = dir_.File("fresh.mp$");
@@ -227,7 +218,7 @@ TEST_F(SaveSafety, TwoSavesAtOnceGiveOneWholeResult)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
         EXPECT_TRUE(HasRows(track_, first) || HasRows(track_, second));
-        EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"song.mp3"});
+        EXPECT_EQ(FileNames(dir_.path()), std::set<std::string>{"song.mp3"});
     }
 }
 
@@ -248,8 +239,8 @@ TEST_F(SaveSafety, SymlinkedTrackStaysALink)
         EXPECT_TRUE(fs::is_symlink(track_));
         EXPECT_EQ(fs::read_symlink(track_).string(), target);
         EXPECT_TRUE(HasRows(real, kRows));
-        EXPECT_EQ(Names(dir_.File("real")), std::set<std::string>{"song.mp3"});
-        EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"song.mp3", "real"}));
+        EXPECT_EQ(FileNames(dir_.File("real")), std::set<std::string>{"song.mp3"});
+        EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"song.mp3", "real"}));
     }
 }
 
@@ -296,7 +287,7 @@ TEST_F(SaveSafety, LinksOfOtherUsersInASharedFolderNotFollowed)
         }
         EXPECT_TRUE(fs::is_symlink(lrcLink));
         EXPECT_TRUE(fs::is_symlink(trackLink));
-        EXPECT_EQ(Names(shared), (std::set<std::string>{"out.lrc", "out.mp3"}));
+        EXPECT_EQ(FileNames(shared), (std::set<std::string>{"out.lrc", "out.mp3"}));
     }
 }
 
@@ -383,7 +374,7 @@ TEST_F(SaveSafety, TrackTheUserMayNotWriteRefused)
         EXPECT_EQ(status, static_cast<int>(c.status));
         EXPECT_EQ(ReadFile(track_), original_);
         EXPECT_EQ(Lstat(track_).st_uid, c.owner);
-        EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"song.mp3"});
+        EXPECT_EQ(FileNames(dir_.path()), std::set<std::string>{"song.mp3"});
     }
 }
 
@@ -410,7 +401,7 @@ TEST_F(SaveSafety, SpecialFilesRefused)
     EXPECT_EQ(ImportLrcFile("/dev/zero").status, ImportStatus::NotRegularFile);
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"song.mp3", "pipe.mp3", "folder.mp3"}));
+    EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"song.mp3", "pipe.mp3", "folder.mp3"}));
     EXPECT_EQ(ReadFile(track_), original_);
 }
 

@@ -31,15 +31,6 @@ namespace {
 
 const std::vector<LyricRow> kRows = {{"00:01.00", "Hello"}, {"00:01.50", " world"}};
 
-std::set<std::string> FilesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 fs::perms PermissionsOf(const std::string& path)
 {
     return fs::status(path).permissions();
@@ -60,7 +51,7 @@ protected:
     void ExpectUntouched(const std::set<std::string>& files = {"song.mp3"})
     {
         EXPECT_TRUE(ReadFile(track_) == original_) << "the track was changed";
-        EXPECT_EQ(FilesIn(dir_.path()), files);
+        EXPECT_EQ(FileNames(dir_.path()), files);
     }
 
     TempDir dir_;
@@ -76,7 +67,7 @@ TEST_F(SaveSequence, SaveReplacesTheTrack)
     const TrackLyrics loaded = ReadTrackLyrics(track_, kLrcTableLayout);
     ASSERT_EQ(loaded.status, LoadStatus::Loaded);
     EXPECT_EQ(RowsFromTableLrc(loaded.lrc), kRows);
-    EXPECT_EQ(FilesIn(dir_.path()), std::set<std::string>{"song.mp3"});
+    EXPECT_EQ(FileNames(dir_.path()), std::set<std::string>{"song.mp3"});
 }
 
 TEST_F(SaveSequence, SaveAsLeavesTheSourceAsItWas)
@@ -115,7 +106,7 @@ TEST_F(SaveSequence, StaleTemporaryFileLeftAlone)
     ASSERT_TRUE(SaveRows(track_, track_, kRows).Saved());
     EXPECT_EQ(RowsFromTableLrc(ReadTrackLyrics(track_, kLrcTableLayout).lrc), kRows);
     EXPECT_EQ(ReadFile(TemporaryPathFor(track_)), "left over from an earlier crash");
-    EXPECT_EQ(FilesIn(dir_.path()), (std::set<std::string>{"song.mp3", "song.mp$"}));
+    EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"song.mp3", "song.mp$"}));
 }
 
 TEST_F(SaveSequence, EmptyStampsCounted)

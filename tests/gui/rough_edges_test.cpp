@@ -62,13 +62,6 @@ protected:
     std::string m_oldHome;
 };
 
-mode_t Mode(const fs::path& path)
-{
-    struct stat info;
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 0777;
-}
-
 TEST_F(FreshAccountTest, CreatesThePrivateSettingsFolderAndShowsNoLogBox)
 {
     RecordingLog log;
@@ -83,8 +76,8 @@ TEST_F(FreshAccountTest, CreatesThePrivateSettingsFolderAndShowsNoLogBox)
     const fs::path settingsDir = m_home / ".config" / kProgramName;
     EXPECT_EQ(wxGetApp().m_userDataDir.utf8_string(), settingsDir.string());
     ASSERT_TRUE(fs::is_directory(settingsDir));
-    EXPECT_EQ(Mode(m_home / ".config"), 0700u);
-    EXPECT_EQ(Mode(settingsDir), 0700u);
+    EXPECT_EQ(ModeOf(m_home / ".config"), 0700u);
+    EXPECT_EQ(ModeOf(settingsDir), 0700u);
 
     CloseFrame();
     EXPECT_TRUE(fs::is_regular_file(settingsDir / "karveleditor.ini")) << "the settings are kept";

@@ -27,15 +27,6 @@ const char kSettings[] = "[Settings]\nTip=3\n\n[Position]\nX=10\n";
 const char kChanged[] = "[Settings]\nTip=4\n\n[Position]\nX=10\n";
 const char kNew[] = "[Settings]\nTip=4\n";
 
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 // The file is old or new, never anything else; the result says which, but
 // for a failed flush of the folder after the rename (the new file is in
 // place, the write still reports failure).
@@ -64,7 +55,7 @@ TEST(ProfileFaults, EachCallFailingInTurn)
         SweepFaults(
             [&](int n, sys::Call* failed) {
                 reset();
-                const std::set<std::string> names = Names(dir.path());
+                const std::set<std::string> names = FileNames(dir.path());
                 int result;
                 bool hit;
                 {
@@ -88,7 +79,7 @@ TEST(ProfileFaults, EachCallFailingInTurn)
                 if (isNew) {
                     expected.insert("karveleditor.ini");
                 }
-                EXPECT_EQ(Names(dir.path()), expected) << "a temporary file was left";
+                EXPECT_EQ(FileNames(dir.path()), expected) << "a temporary file was left";
                 return hit;
             },
             &failedKinds);
@@ -136,7 +127,7 @@ TEST(ProfileSafety, FileThatCannotBeReadLeftAlone)
     EXPECT_EQ(result, 0);
     ::chmod(file.c_str(), 0600);
     EXPECT_EQ(ReadFile(file), kSettings);
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"karveleditor.ini"});
+    EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{"karveleditor.ini"});
 }
 
 TEST(ProfileSafety, LinkModeAndOwnerKept)
@@ -163,7 +154,7 @@ TEST(ProfileSafety, LinkModeAndOwnerKept)
         EXPECT_EQ(info.st_uid, kNobody);
         EXPECT_EQ(info.st_gid, kNobody);
     }
-    EXPECT_EQ(Names(dir.File("real")), std::set<std::string>{"karveleditor.ini"});
+    EXPECT_EQ(FileNames(dir.File("real")), std::set<std::string>{"karveleditor.ini"});
 }
 
 } // namespace

@@ -284,10 +284,7 @@ TEST_P(CloneSave, EachCallFailingInTurn)
             const std::string now = ReadFile(track);
             EXPECT_TRUE(now == original || now == saved) << "the track is neither old nor new";
             EXPECT_EQ(result.Replaced(), now == saved) << SaveMessage(result);
-            std::set<std::string> names;
-            for (const auto& entry : fs::directory_iterator(mount_)) {
-                names.insert(entry.path().filename().string());
-            }
+            std::set<std::string> names = FileNames(mount_);
             names.erase("lost+found");
             EXPECT_EQ(names, std::set<std::string>{"track.mp3"});
             return hit;
