@@ -177,20 +177,16 @@ TEST_F(Cli, ImportBesideSkipsLrcOperands)
 
 // ---- import --from-uslt ----
 
-std::string UsltFrame3(const std::string& language, const std::string& text)
-{
-    return Frame(3, "USLT", UsltBody({language, "", text}));
-}
-
 const std::string kUsltLrc = "[ar:Singer]\n[00:01.00]Hello <00:01.50>world\n\n[00:03.20]- second\n";
+const std::string kUsltFrame = Frame(3, "USLT", UsltBodyBytes(kUsltLrc, "deu"));
 const std::vector<LyricRow> kUsltRows = {
     {"00:01.00", "Hello"}, {"00:01.50", " world"}, {"00:03.20", "#- second"}};
 
 TEST_F(Cli, ImportFromUsltConvertsWholeCollections)
 {
-    const std::string timed = Track("timed.mp3", Tag(3, 0, UsltFrame3("deu", kUsltLrc)));
+    const std::string timed = Track("timed.mp3", Tag(3, 0, kUsltFrame));
     const std::string typed =
-        Track("typed.mp3", Tag(3, 0, UsltFrame3("eng", "Hello world, typed by hand")));
+        Track("typed.mp3", Tag(3, 0, Frame(3, "USLT", UsltBodyBytes("Hello world, typed by hand"))));
     const std::string synced = Track("synced.mp3", LyricsTag());
     const std::string none = Track("none.mp3", "");
     const std::string typedBefore = ReadFile(typed);
@@ -206,7 +202,7 @@ TEST_F(Cli, ImportFromUsltConvertsWholeCollections)
     const TrackLyrics read = ReadTrackLyrics(timed, kLrcTableLayout);
     ASSERT_EQ(read.syltFrames.size(), 1u);
     EXPECT_EQ(read.syltFrames[0].language, "deu"); // the USLT frame's language
-    EXPECT_NE(ReadFile(timed).find(UsltFrame3("deu", kUsltLrc)), std::string::npos)
+    EXPECT_NE(ReadFile(timed).find(kUsltFrame), std::string::npos)
         << "the USLT frame must stay byte for byte";
     EXPECT_TRUE(ReadFile(typed) == typedBefore);
     EXPECT_TRUE(ReadFile(synced) == syncedBefore);
@@ -225,7 +221,7 @@ TEST_F(Cli, ImportUsltOptionWritesTheLyricsThere)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.option));
-        const std::string track = Track("song.mp3", Tag(3, 0, UsltFrame3("deu", kUsltLrc)));
+        const std::string track = Track("song.mp3", Tag(3, 0, kUsltFrame));
         std::vector<std::string> args = {"import", "--from-uslt", track};
         args.insert(args.end(), c.option.begin(), c.option.end());
         const ToolRun run = RunTool(args);

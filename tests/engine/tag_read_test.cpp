@@ -278,8 +278,7 @@ std::vector<ReadCase> ReadCases()
                      1, 4, 1, "\xC3\xBF\xC3\xA0", none, none, syncBody});
     cases.push_back({"V4UnsynchronisedTagFlag",
                      Tag(4, 0x80,
-                         std::string("SYLT") + Syncsafe32(static_cast<uint32_t>(Unsynchronise(syncBody).size())) +
-                             B("\0\0") + Unsynchronise(syncBody)) +
+                         Frame24("SYLT", Unsynchronise(syncBody), 0)) +
                          audio,
                      1, 4, 1, none, none, none, syncBody});
     cases.push_back({"V4DataLengthIndicator",

@@ -121,8 +121,7 @@ const WriteCase kWriteCases[] = {
          Frame(4, "SYLT", NewBody("other"), true))},
     {"V4UnsynchronisedTagFlagWrittenPlain",
      Tag(4, kTagFlagUnsynchronised,
-         std::string("TIT2") + Syncsafe32(static_cast<uint32_t>(Unsynchronise(kSyncTitle).size())) +
-             B("\x00\x00") + Unsynchronise(kSyncTitle) + // frame flag not set: the tag's says it
+         Frame24("TIT2", Unsynchronise(kSyncTitle), 0) + // frame flag not set: the tag's says it
              Frame24("SYLT", OldBody(), 0x02)),
      Tag(4, 0, Frame24("TIT2", kSyncTitle, 0x00) + Frame(4, "SYLT", NewBody("other"), true))},
     // ID3v2.4 frame sizes are syncsafe.

@@ -126,11 +126,11 @@ TEST(UsltBodies, WrittenAsSyltIs)
 // ---- Saves that also write a USLT frame ----
 
 const std::vector<LyricRow> kRows = {{"00:01.00", "Hello"}, {"00:01.50", " world"}};
-const std::string kNewUslt = UsltBody({"eng", "", "[00:01.00]Hello world"});
+const std::string kNewUslt = UsltBodyBytes("[00:01.00]Hello world");
 
 std::string Uslt3(const std::string& language, const std::string& descriptor, const std::string& text)
 {
-    return Frame(3, "USLT", UsltBody({language, descriptor, text}));
+    return Frame(3, "USLT", UsltBodyBytes(text, language, descriptor));
 }
 
 struct UsltSaveCase {

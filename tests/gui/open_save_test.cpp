@@ -99,7 +99,7 @@ using OpenSaveTest = EditorSession;
 TEST_F(OpenSaveTest, OffersTimedLyricsFromTheUsltFrame)
 {
     const std::string tag = Tag(
-        3, 0, Frame(3, "USLT", UsltBody({"eng", "", "[00:01.00]Hello <00:01.50>world\n[00:03.00]Next"})));
+        3, 0, Frame(3, "USLT", UsltBodyBytes("[00:01.00]Hello <00:01.50>world\n[00:03.00]Next")));
     for (const int answer : {wxID_YES, wxID_NO}) {
         SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
         const std::string path = MakeTrack(answer == wxID_YES ? "yes.mp3" : "no.mp3", tag);

@@ -5,6 +5,7 @@
 // Making and mounting the image needs root and mkfs.xfs / mkfs.btrfs
 // (scripts/setup-deps.sh); where that fails the tests skip and say why.
 #include "fault_injection.h"
+#include "peer_programs.h"
 #include "tag_builder.h"
 #include "test_files.h"
 #include "track_file.h"
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,36 +35,12 @@ namespace fs = std::filesystem;
 
 const std::vector<LyricRow> kRows = {{"00:01.00", "Hello"}, {"00:01.50", " world"}};
 
-std::optional<std::string> Output(const std::string& command)
-{
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string out;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0) {
-        out.append(chunk, got);
-    }
-    return ::pclose(pipe.release()) == 0 ? std::optional<std::string>(out) : std::nullopt;
-}
-
-std::string Quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (const char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
 // What mutagen and TagLib read from a track, as their dump programs print it.
 std::string PeerViews(const std::string& track)
 {
-    const auto mutagen = Output(Quoted(KARVEL_PEER_PYTHON) + " " + Quoted(KARVEL_MUTAGEN_SCRIPT) +
-                                " read " + Quoted(track));
-    const auto taglib = Output(Quoted(KARVEL_TAGLIB_DUMP) + " " + Quoted(track));
+    const auto mutagen = Run(ShellQuoted(KARVEL_PEER_PYTHON) + " " +
+                             ShellQuoted(KARVEL_MUTAGEN_SCRIPT) + " read " + ShellQuoted(track));
+    const auto taglib = Run(ShellQuoted(KARVEL_TAGLIB_DUMP) + " " + ShellQuoted(track));
     EXPECT_TRUE(mutagen && taglib) << "a peer failed on " << track;
     return "mutagen:\n" + mutagen.value_or("") + "TagLib:\n" + taglib.value_or("");
 }
@@ -111,12 +87,6 @@ std::optional<std::pair<uint64_t, bool>> PhysicalOf(const std::vector<Extent>& e
     return std::nullopt;
 }
 
-uint32_t TagSizeOf(const std::string& file)
-{
-    const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(file[i])); };
-    return b(6) << 21 | b(7) << 14 | b(8) << 7 | b(9);
-}
-
 // A file system image of the kind named, loop-mounted for the test.
 class CloneSave : public ::testing::TestWithParam<const char*> {
 protected:
@@ -138,10 +108,10 @@ protected:
         }
         WriteFile(image, "");
         fs::resize_file(image, 512ull << 20);
-        if (std::system((mkfs + " -q -f " + Quoted(image) + " >/dev/null 2>&1").c_str()) != 0) {
+        if (std::system((mkfs + " -q -f " + ShellQuoted(image) + " >/dev/null 2>&1").c_str()) != 0) {
             GTEST_SKIP() << mkfs << " failed on " << image;
         }
-        if (std::system(("mount -o loop " + Quoted(image) + " " + Quoted(mount_) +
+        if (std::system(("mount -o loop " + ShellQuoted(image) + " " + ShellQuoted(mount_) +
                          " >/dev/null 2>&1")
                             .c_str()) != 0) {
             GTEST_SKIP() << "cannot loop-mount a " << GetParam()
@@ -153,7 +123,7 @@ protected:
     void TearDown() override
     {
         if (mounted_) {
-            EXPECT_EQ(std::system(("umount " + Quoted(mount_)).c_str()), 0);
+            EXPECT_EQ(std::system(("umount " + ShellQuoted(mount_)).c_str()), 0);
         }
     }
 

@@ -3,6 +3,7 @@
 // engine must read the same; and a save keeps the audio and the other frames
 // byte for byte. The readers run as child processes (mutagen_sylt.py and
 // taglib_sylt_dump), which print what they read one fact per line.
+#include "peer_programs.h"
 #include "sylt.h"
 #include "tag_builder.h"
 #include "test_files.h"
@@ -31,13 +32,18 @@ namespace {
 
 using testing::Be32;
 using testing::Frame;
+using testing::Frame24;
 using testing::ReadFile;
+using testing::Run;
+using testing::ShellQuoted;
 using testing::SyltBody;
 using testing::Syncsafe32;
 using testing::Tag;
+using testing::TagSizeOf;
 using testing::TempDir;
 using testing::TextBody;
 using testing::Unsynchronise;
+using testing::UsltBodyBytes;
 using testing::WriteFile;
 
 constexpr uint32_t kNoTime = 0x7FFFFFFF;
@@ -71,36 +77,6 @@ struct PeerView {
     std::vector<std::array<std::string, 3>> uslts; // language, descriptor, text
     std::vector<std::string> frames; // every other frame, as "id <TAB> what the reader holds"
 };
-
-std::string ShellQuoted(const std::string& s) {
-    std::string quoted = "'";
-    for (const char c : s) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-// Runs a shell command; returns its standard output, or nullopt (with a
-// failure recorded) when it does not exit with status 0.
-std::optional<std::string> Run(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run: " << command;
-        return std::nullopt;
-    }
-    std::string output;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ADD_FAILURE() << "failed (status " << status << "): " << command;
-        return std::nullopt;
-    }
-    return output;
-}
 
 std::string Unescaped(std::string_view s) {
     std::string out;
@@ -203,11 +179,6 @@ PeerView WriteWithMutagen(const std::string& path, int version, int encoding,
 }
 
 // ---- Bytes and entries of a track ----
-
-uint32_t TagSizeOf(const std::string& file) {
-    const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(file[i])); };
-    return b(6) << 21 | b(7) << 14 | b(8) << 7 | b(9);
-}
 
 // Everything after the ID3v2 tag at the start of the file.
 std::string AudioAfterTag(const std::string& file) {
@@ -664,15 +635,10 @@ std::vector<UnsyncCase> UnsyncCases()
 {
     const std::string title = TextBody("Peer title");
     const std::string body = SyncSyltBody();
-    const auto frame24 = [](const std::string& id, const std::string& content, bool flag) {
-        const std::string stored = Unsynchronise(content);
-        return id + Syncsafe32(static_cast<uint32_t>(stored.size())) + '\0' +
-               (flag ? '\x02' : '\0') + stored;
-    };
     return {
         {"V2_3_WholeTag", Tag(3, 0x80, Unsynchronise(Frame(3, "TIT2", title) + Frame(3, "SYLT", body))), 3},
-        {"V2_4_FrameFlags", Tag(4, 0, frame24("TIT2", title, true) + frame24("SYLT", body, true)), 4},
-        {"V2_4_TagFlag", Tag(4, 0x80, frame24("TIT2", title, false) + frame24("SYLT", body, false)), 4},
+        {"V2_4_FrameFlags", Tag(4, 0, Frame24("TIT2", title, 0x02) + Frame24("SYLT", body, 0x02)), 4},
+        {"V2_4_TagFlag", Tag(4, 0x80, Frame24("TIT2", Unsynchronise(title), 0) + Frame24("SYLT", Unsynchronise(body), 0)), 4},
     };
 }
 
@@ -830,7 +796,7 @@ TEST(UsltHandWritten, KeptByteForByte)
 {
     TempDir dir;
     const std::string track = dir.File("typed.mp3");
-    const std::string typed = Frame(3, "USLT", UsltBody({"eng", "", "Words typed\nby hand"}));
+    const std::string typed = Frame(3, "USLT", UsltBodyBytes("Words typed\nby hand"));
     WriteFile(track, Tag(3, 0, typed) + ToneMp3());
     SaveOptions options;
     options.uslt = UsltForm::Lrc;

@@ -99,6 +99,13 @@ inline std::string SyltBody(const std::vector<std::pair<std::string, uint32_t>>&
     return body;
 }
 
+// A USLT body under encoding 0: language, descriptor, text.
+inline std::string UsltBodyBytes(const std::string& text, const std::string& language = "eng",
+                                 const std::string& descriptor = "")
+{
+    return std::string(1, '\0') + language + descriptor + '\0' + text;
+}
+
 // Stand-in audio: bytes that look like nothing in a tag.
 inline std::string FakeAudio(size_t n = 1000)
 {
