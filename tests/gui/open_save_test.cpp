@@ -490,6 +490,8 @@ struct FailedSaveCase {
     std::string tag;
     // Spoils the save after the track is open; returns the message expected.
     std::function<std::string(const std::string& track, const TempDir& dir)> spoil;
+    // The save's open call that is refused (1 for its first; 0: none).
+    int failingOpen = 0;
 };
 
 void PrintTo(const FailedSaveCase& c, std::ostream* os)
@@ -507,25 +509,19 @@ const FailedSaveCase kFailedSaveCases[] = {
          return "The ID3 tag of \"" + track +
                 "\" claims more bytes than the file holds, so its audio cannot be copied "
                 "safely.\nThe track was not changed.";
-     }},
+     },
+     0},
     {"TemporaryFileCannotBeCreated", ExampleTag(),
      [](const std::string&, const TempDir& dir) {
-         // The save's second open, that of its temporary file, is refused
-         // (the test removes the hook after the save).
-         static int opens;
-         opens = 0;
-         sys::SetFaultHook(
-             [](sys::Call call, void* count) {
-                 return call == sys::Call::Open && ++*static_cast<int*>(count) == 2 ? EACCES : 0;
-             },
-             &opens);
          return "Failed to create temporary file \"" + dir.File("song.mp$") + "\".";
-     }},
+     },
+     2}, // the save's second open, that of its temporary file
     {"TrackGoneSinceOpening", ExampleTag(),
      [](const std::string& track, const TempDir&) {
          fs::remove(track);
          return "Failed to open file \"" + track + "\".";
-     }},
+     },
+     0},
 };
 
 class FailedSaveTest : public EditorSession,
@@ -542,9 +538,12 @@ TEST_P(FailedSaveTest, ShowsTheReasonLeavesTheTrackAndKeepsTheChanges)
     const std::string bytes = ReadFile(path);
 
     MessageBoxSeen seen;
-    wxTEST_DIALOG(EXPECT_FALSE(EditorPeer::RunSaveTrack(m_editor, false)),
-                  ExpectMessage(wxID_OK, &seen));
-    sys::SetFaultHook(nullptr, nullptr);
+    {
+        FaultPlan plan(GetParam().failingOpen, EACCES);
+        plan.OnlyKind(sys::Call::Open);
+        wxTEST_DIALOG(EXPECT_FALSE(EditorPeer::RunSaveTrack(m_editor, false)),
+                      ExpectMessage(wxID_OK, &seen));
+    }
     ExpectBox(seen, message, "Error", wxOK, wxICON_ERROR);
     EXPECT_EQ(fs::exists(path), existed);
     EXPECT_EQ(ReadFile(path), bytes);

@@ -27,7 +27,6 @@ public:
     // Whether the planned call was reached, and which call it was.
     bool Hit() const { return hit_; }
     sys::Call Failed() const { return failed_; }
-    int Calls() const { return calls_; }
     // Only calls of this kind count (and fail); the others pass.
     void OnlyKind(sys::Call kind)
     {
