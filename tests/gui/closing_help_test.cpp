@@ -248,10 +248,7 @@ TEST_F(ClosingTest, ExitWithUnsavedChangesAsksAndCancelKeepsTheProgramRunning)
 
 TEST_F(ClosingTest, AltF4EndsTheProgramWithoutAWindowManager)
 {
-    m_editor->Raise();
-    Grid()->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return m_editor->IsActive() && Grid()->HasFocus(); }, 10000))
-        << "the window did not get the keyboard focus";
+    ASSERT_TRUE(FocusTable()) << "the window did not get the keyboard focus";
     wxUIActionSimulator().Char(WXK_F4, wxMOD_ALT);
     ASSERT_TRUE(WindowGone());
     EXPECT_EQ(Stored("Position", "frame"), "500 400");

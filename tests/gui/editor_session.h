@@ -445,6 +445,15 @@ protected:
         Grid()->DisableCellEditControl();
     }
 
+    // Raises the window and gives the table the keyboard focus; whether both
+    // arrived, for keys sent through the real keyboard path.
+    bool FocusTable()
+    {
+        m_editor->Raise();
+        Grid()->SetFocus();
+        return WaitFor([&] { return m_editor->IsActive() && Grid()->HasFocus(); }, 10000);
+    }
+
     // A command of the context menu, on the given row.
     void ContextCommand(int id, int row)
     {

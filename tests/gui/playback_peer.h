@@ -1,5 +1,5 @@
-// The window's playback members and the real space key, for the window tests
-// of playback and of the timing aids.
+// The window's playback members, a fixture with the playback track and the
+// real keyboard, for the window tests of playback and of the timing aids.
 #pragma once
 
 #include "editor_session.h"
@@ -12,11 +12,12 @@
 
 namespace karvel::testing {
 
-class PlaybackPeer : public KarvelFrameCode {
+// The playback members beyond those EditorPeer already reaches (Media,
+// Playing, Slider, TimeText).
+class PlaybackPeer : public EditorPeer {
 public:
     PlaybackPeer() = delete;
 
-    static wxMediaCtrl* Media(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_mediaCtrl); }
     static wxTimer* Timer(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_timer); }
     static wxStopWatch& StopWatch(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_stopWatch); }
     static bool& SeekPending(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_seekPending); }
@@ -29,9 +30,6 @@ public:
     {
         return f->*(&PlaybackPeer::m_trackLength);
     }
-    static bool& Playing(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_playing); }
-    static wxSlider* Slider(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_slider); }
-    static wxTextCtrl* TimeText(KarvelFrameCode* f) { return f->*(&PlaybackPeer::m_timeText); }
     static wxBitmapButton* PlayButton(KarvelFrameCode* f)
     {
         return f->*(&PlaybackPeer::m_playButton);
@@ -45,13 +43,37 @@ public:
     static void ResetHistory(KarvelFrameCode* f) { (f->*(&PlaybackPeer::ResetTableHistory))(); }
 };
 
-// Presses the space bar on the real keyboard path with the table focused.
-inline void PressSpaceOn(wxGrid* grid)
+// The editor with tracks made from the four-second playback track.
+class PlaybackSession : public EditorSession {
+protected:
+    // A track: the given tag bytes in front of the playback track's audio.
+    std::string MakePlaybackTrack(const std::string& name, const std::string& tag)
+    {
+        const std::string path = TrackPath(name);
+        WriteFile(path, tag + ReadFile(KARVEL_PLAYBACK_TRACK));
+        return path;
+    }
+
+    // Waits until the media control reports the open track's length.
+    bool WaitForTrackLength()
+    {
+        return WaitFor([&] { return PlaybackPeer::TrackLength(m_editor) > 0; });
+    }
+};
+
+// Presses a key (with modifiers) on the real keyboard path with the table
+// focused.
+inline void PressKeyOn(wxGrid* grid, int key, int modifiers = wxMOD_NONE)
 {
     grid->SetFocus();
     Flush();
     wxUIActionSimulator keys;
-    keys.Char(WXK_SPACE);
+    keys.Char(key, modifiers);
+}
+
+inline void PressSpaceOn(wxGrid* grid)
+{
+    PressKeyOn(grid, WXK_SPACE);
 }
 
 } // namespace karvel::testing

@@ -58,20 +58,18 @@ constexpr RowState kPlaying{false, true, false};
 constexpr RowState kPaused{true, false, true};
 
 // A four-second track with six stamped rows is open and ready to play.
-class PlaybackTest : public EditorSession {
+class PlaybackTest : public PlaybackSession {
 protected:
     void SetUp() override
     {
-        EditorSession::SetUp();
+        PlaybackSession::SetUp();
         if (HasFatalFailure()) {
             return;
         }
         wxGetApp().m_syncTimer = false;
-        const std::string path = TrackPath("song.mp3");
-        WriteFile(path, SongTag() + ReadFile(KARVEL_PLAYBACK_TRACK));
-        Open(path);
+        Open(MakePlaybackTrack("song.mp3", SongTag()));
         ASSERT_EQ(TableRows(), WithEntryRow(kSongRows));
-        ASSERT_TRUE(WaitFor([&] { return TrackLength() > 0; })) << "the track has no length";
+        ASSERT_TRUE(WaitForTrackLength()) << "the track has no length";
     }
 
     void TearDown() override
@@ -80,7 +78,7 @@ protected:
             Timer()->Start(100);
             wxGetApp().m_syncTimer = false;
         }
-        EditorSession::TearDown();
+        PlaybackSession::TearDown();
     }
 
     wxMediaCtrl* Media() { return PlaybackPeer::Media(m_editor); }
@@ -484,7 +482,6 @@ TEST_F(PlaybackTest, StopPlaybackStopsTheMediaTheClockAndTheHighlight)
 // ---------------------------------------------------------------------------
 // Stamping.
 
-// Presses the space bar on the real keyboard path with the table focused.
 TEST_F(PlaybackTest, ASpacePressDuringPlaybackStampsTheCursorRowWithTheMediaPosition)
 {
     Grid()->SetGridCursor(2, 0);
@@ -565,10 +562,7 @@ TEST_F(PlaybackTest, TheSpaceBarWhilePausedAndOtherKeysWhilePlayingReachTheTable
     Play();
     ASSERT_TRUE(WaitForPosition(100));
     Grid()->SetGridCursor(0, 0);
-    Grid()->SetFocus();
-    Flush();
-    wxUIActionSimulator keys;
-    keys.Char(WXK_DOWN);
+    PressKeyOn(Grid(), WXK_DOWN);
     EXPECT_TRUE(WaitFor([&] { return Grid()->GetGridCursorRow() == 1; }));
     EXPECT_EQ(Grid()->GetCellValue(0, 0), "00:00.50");
     Pause();

@@ -208,10 +208,7 @@ TEST_F(RoughEdgesTest, CtrlWDoesNotCloseTheTrack)
     EditorPeer::MailcapPath(m_editor) = wxString::FromUTF8(m_dir.File("no-mailcap"));
     EditorPeer::OpenDocument(m_editor) = [&](const wxString&) { return guideOpened = true; };
 
-    m_editor->Raise();
-    Grid()->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return m_editor->IsActive() && Grid()->HasFocus(); }, 10000))
-        << "the window did not get the keyboard focus";
+    ASSERT_TRUE(FocusTable()) << "the window did not get the keyboard focus";
     wxUIActionSimulator sim;
     sim.Char('W', wxMOD_CONTROL);
     sim.Char(WXK_F1);

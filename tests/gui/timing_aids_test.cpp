@@ -30,21 +30,20 @@ std::string TrackTag()
 }
 
 // A four-second track is open with kRows in the table.
-class TimingAidsTest : public EditorSession {
+class TimingAidsTest : public PlaybackSession {
 protected:
     void SetUp() override
     {
-        EditorSession::SetUp();
+        PlaybackSession::SetUp();
         if (HasFatalFailure()) {
             return;
         }
         wxGetApp().m_syncTimer = false;
         wxGetApp().m_leadInMs = 2000;
         wxGetApp().m_stepMs = 3000;
-        m_track = TrackPath("song.mp3");
-        WriteFile(m_track, TrackTag() + ReadFile(KARVEL_PLAYBACK_TRACK));
+        m_track = MakePlaybackTrack("song.mp3", TrackTag());
         Open(m_track);
-        ASSERT_TRUE(WaitFor([&] { return PlaybackPeer::TrackLength(m_editor) > 0; }));
+        ASSERT_TRUE(WaitForTrackLength());
         FillTable(WithEntryRow(kRows));
         ResetHistory();
     }
@@ -56,7 +55,7 @@ protected:
             m_editor->StopPlayback();
             wxGetApp().m_syncTimer = false;
         }
-        EditorSession::TearDown();
+        PlaybackSession::TearDown();
     }
 
     // The table filled by the test counts as the loaded one (opening resets
@@ -185,10 +184,7 @@ TEST_F(TimingAidsTest, TheStepKeysReachTheWindowAndNotTheTable)
     ASSERT_TRUE(WaitFor([&] { return Media()->Tell() >= 200; }));
     PlaybackPeer::Timer(m_editor)->Stop(); // no highlight moves the cursor meanwhile
     Grid()->SetGridCursor(1, 0);
-    Grid()->SetFocus();
-    Flush();
-    wxUIActionSimulator keys;
-    keys.Char(WXK_RIGHT, wxMOD_ALT);
+    PressKeyOn(Grid(), WXK_RIGHT, wxMOD_ALT);
     EXPECT_TRUE(WaitFor([&] { return Media()->Tell() >= 3000; }));
     EXPECT_EQ(Grid()->GetGridCursorCol(), 0) << "the table did not move its cursor";
     EXPECT_EQ(Grid()->GetGridCursorRow(), 1);
@@ -346,12 +342,10 @@ TEST_F(TimingAidsTest, AStampIsUndoneAndTheKeysReachUndoAndRedo)
     EXPECT_EQ(UndoLabel(), "&Undo Stamp\tCtrl+Z");
     m_editor->StopPlayback();
 
-    Grid()->SetFocus();
-    Flush();
-    wxUIActionSimulator keys;
-    keys.Char('z', wxMOD_CONTROL);
+    PressKeyOn(Grid(), 'z', wxMOD_CONTROL);
     EXPECT_TRUE(WaitFor([&] { return Grid()->GetCellValue(3, 0) == "00:03.50"; }));
     EXPECT_FALSE(Modified());
+    wxUIActionSimulator keys; // the table keeps the focus for the keys that follow
     keys.Char('z', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_TRUE(WaitFor([&] { return Grid()->GetCellValue(3, 0) == stamp; }));
     keys.Char('z', wxMOD_CONTROL);
