@@ -25,27 +25,23 @@ namespace fs = std::filesystem;
 
 // Answers the one message box that comes up, after running a check while
 // the box is still open.
-class ExpectMessageWhile : public wxExpectModalBase<wxMessageDialog> {
+class ExpectMessageWhile : public ExpectMessage {
 public:
     ExpectMessageWhile(int answer, std::function<void()> whileShown, MessageBoxSeen* seen)
-        : m_answer(answer), m_whileShown(std::move(whileShown)), m_seen(seen)
+        : ExpectMessage(answer, seen), m_whileShown(std::move(whileShown))
     {
     }
 
 protected:
     int OnInvoked(wxMessageDialog* dlg) const override
     {
-        m_seen->message = dlg->GetMessage();
-        m_seen->caption = dlg->GetTitle();
-        m_seen->style = dlg->GetMessageDialogStyle();
+        const int answer = ExpectMessage::OnInvoked(dlg);
         m_whileShown();
-        return m_answer;
+        return answer;
     }
 
 private:
-    int m_answer;
     std::function<void()> m_whileShown;
-    MessageBoxSeen* m_seen;
 };
 
 class ClosingTest : public ExampleTrackSession {

@@ -73,6 +73,11 @@ public:
     {
         return (f->*(&EditorPeer::CreateContextMenu))();
     }
+    // For a track length the fixture cannot make (an MP3 of two hours).
+    static void RunFitTimeField(KarvelFrameCode* f, wxLongLong_t centiseconds)
+    {
+        (f->*(&EditorPeer::FitTimeField))(centiseconds);
+    }
 };
 
 // ---------------------------------------------------------------------------

@@ -99,7 +99,7 @@ struct MenuCase {
     const char* accel; // as the toolkit prints the shortcut; "" for none
     const char* help;
     const char* handler; // of the layout class; "" for the timing aids, which
-                         // only the logic class handles (tested with it)
+                         // only the logic class handles
     wxItemKind kind = wxITEM_NORMAL;
 };
 

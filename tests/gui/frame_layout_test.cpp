@@ -2,6 +2,7 @@
 // identifiers, the lyrics table, the disabled playback row, and how a resize
 // shares out the extra room.
 #include "app_session.h"
+#include "editor_session.h"
 
 #include <algorithm>
 
@@ -186,17 +187,6 @@ TEST_F(MainWindowTest, ResizingGivesTheExtraHeightToTheTableAndTheExtraWidthToTh
     EXPECT_EQ(m_timeText->GetRect().GetRight() + 1 + 5, m_frame->GetClientSize().GetWidth());
 }
 
-// The window's time field, reached for a track length the fixture cannot
-// make (an MP3 of two hours).
-class TimeFieldPeer : public KarvelFrameCode {
-public:
-    TimeFieldPeer() = delete;
-    static void Fit(KarvelFrameCode* f, wxLongLong_t centiseconds)
-    {
-        (f->*(&TimeFieldPeer::FitTimeField))(centiseconds);
-    }
-};
-
 TEST_F(MainWindowTest, TheTimeFieldShowsWholeTimes)
 {
     // The layout makes the field 70 wide; the window widens it where the
@@ -217,7 +207,7 @@ TEST_F(MainWindowTest, TheTimeFieldShowsWholeTimes)
     auto* editor = dynamic_cast<KarvelFrameCode*>(m_frame);
     ASSERT_NE(editor, nullptr);
     const int slider = m_slider->GetSize().GetWidth();
-    TimeFieldPeer::Fit(editor, 2 * 60 * 60 * 100); // "120:00.00"
+    EditorPeer::RunFitTimeField(editor, 2 * 60 * 60 * 100); // "120:00.00"
     Flush();
     const int wide = m_timeText->GetSize().GetWidth();
     EXPECT_GT(wide, before);
@@ -227,7 +217,7 @@ TEST_F(MainWindowTest, TheTimeFieldShowsWholeTimes)
     EXPECT_EQ(m_slider->GetSize().GetWidth(), slider - (wide - before)) << "the slider gives way";
     EXPECT_EQ(m_timeText->GetRect().GetRight() + 1 + 5, m_frame->GetClientSize().GetWidth());
 
-    TimeFieldPeer::Fit(editor, 4 * 100); // a shorter track after it
+    EditorPeer::RunFitTimeField(editor, 4 * 100); // a shorter track after it
     Flush();
     EXPECT_EQ(m_timeText->GetSize().GetWidth(), wide) << "the field does not jump back and forth";
 }

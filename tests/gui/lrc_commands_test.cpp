@@ -275,9 +275,6 @@ TEST_F(LrcCommandsTest, ExportOfTheTrackOntoItselfIsRefused)
 }
 
 // ---------------------------------------------------------------------------
-// Without a track.
-
-// ---------------------------------------------------------------------------
 // Files dropped on the window.
 
 TEST_F(LrcCommandsTest, DroppingAnLrcImportsItAndAnMp3OpensItAfterTheQuestion)
@@ -309,6 +306,9 @@ TEST_F(LrcCommandsTest, DroppingAnLrcImportsItAndAnMp3OpensItAfterTheQuestion)
 
     EXPECT_FALSE(drop(TrackPath("notes.txt"))) << "other files are not taken";
 }
+
+// ---------------------------------------------------------------------------
+// Without a track.
 
 using LrcWithoutTrackTest = EditorSession;
 
