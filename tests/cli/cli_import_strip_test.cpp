@@ -185,8 +185,8 @@ const std::vector<LyricRow> kUsltRows = {
 TEST_F(Cli, ImportFromUsltConvertsWholeCollections)
 {
     const std::string timed = Track("timed.mp3", Tag(3, 0, kUsltFrame));
-    const std::string typed =
-        Track("typed.mp3", Tag(3, 0, Frame(3, "USLT", UsltBodyBytes("Hello world, typed by hand"))));
+    const std::string typed = Track(
+        "typed.mp3", Tag(3, 0, Frame(3, "USLT", UsltBodyBytes("Hello world, typed by hand"))));
     const std::string synced = Track("synced.mp3", LyricsTag());
     const std::string none = Track("none.mp3", "");
     const std::string typedBefore = ReadFile(typed);

@@ -109,7 +109,8 @@ TEST_F(SaveSafety, FilesAtTheTemporaryNameLeftAlone)
         EXPECT_EQ(fs::is_symlink(temporary_) ? fs::read_symlink(temporary_).string()
                                              : ReadFile(temporary_),
                   planted);
-        EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"song.mp3", "song.mp$", "other.txt"}));
+        EXPECT_EQ(FileNames(dir_.path()),
+                  (std::set<std::string>{"song.mp3", "song.mp$", "other.txt"}));
     }
 }
 
@@ -401,7 +402,8 @@ TEST_F(SaveSafety, SpecialFilesRefused)
     EXPECT_EQ(ImportLrcFile("/dev/zero").status, ImportStatus::NotRegularFile);
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"song.mp3", "pipe.mp3", "folder.mp3"}));
+    EXPECT_EQ(FileNames(dir_.path()),
+              (std::set<std::string>{"song.mp3", "pipe.mp3", "folder.mp3"}));
     EXPECT_EQ(ReadFile(track_), original_);
 }
 

@@ -108,7 +108,8 @@ protected:
         }
         WriteFile(image, "");
         fs::resize_file(image, 512ull << 20);
-        if (std::system((mkfs + " -q -f " + ShellQuoted(image) + " >/dev/null 2>&1").c_str()) != 0) {
+        const std::string makeImage = mkfs + " -q -f " + ShellQuoted(image) + " >/dev/null 2>&1";
+        if (std::system(makeImage.c_str()) != 0) {
             GTEST_SKIP() << mkfs << " failed on " << image;
         }
         if (std::system(("mount -o loop " + ShellQuoted(image) + " " + ShellQuoted(mount_) +

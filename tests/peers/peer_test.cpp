@@ -637,8 +637,12 @@ std::vector<UnsyncCase> UnsyncCases()
     const std::string body = SyncSyltBody();
     return {
         {"V2_3_WholeTag", Tag(3, 0x80, Unsynchronise(Frame(3, "TIT2", title) + Frame(3, "SYLT", body))), 3},
-        {"V2_4_FrameFlags", Tag(4, 0, Frame24("TIT2", title, 0x02) + Frame24("SYLT", body, 0x02)), 4},
-        {"V2_4_TagFlag", Tag(4, 0x80, Frame24("TIT2", Unsynchronise(title), 0) + Frame24("SYLT", Unsynchronise(body), 0)), 4},
+        {"V2_4_FrameFlags",
+         Tag(4, 0, Frame24("TIT2", title, 0x02) + Frame24("SYLT", body, 0x02)), 4},
+        {"V2_4_TagFlag",
+         Tag(4, 0x80,
+             Frame24("TIT2", Unsynchronise(title), 0) + Frame24("SYLT", Unsynchronise(body), 0)),
+         4},
     };
 }
 
